@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/ThoughtReading.h"
+#include "platform/Desktop.h"
+#include "web/PageCatalogue.h"
+
+#include <memory>
+
+namespace numivex {
+
+class SettingsStore;
+class WindowRegistry;
+
+// One run of the program: it owns the window registry and the program-wide values, and reaches the desktop
+// and the settings store it is given. Tests build a fresh one for every case.
+class Program {
+public:
+    Program(Desktop& desktop, SettingsStore& settings);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Desktop& desktop() { return desktop_; }
+    SettingsStore& settings() { return settings_; }
+    PageCatalogue& pages() { return pages_; }
+    ThoughtReadingTable& readings() { return readings_; }
+    WindowRegistry& windows() { return *windows_; }
+
+    // A modal message box with the application title.
+    MessageAnswer message(const QString& text, MessageIcon icon = MessageIcon::Information,
+                          MessageButtons buttons = MessageButtons::Ok);
+
+    // Creates the start-up window, whose load step is the start-up routine.
+    void start();
+
+    // Closes every loaded window, oldest first, each once, then ends the process. The only way the program
+    // ends. Nested calls from close steps close what is still open and end the process themselves.
+    void CloseAllAndEnd();
+
+    // Whether CloseAllAndEnd has ended the process (seen only where ending the process returns, in tests).
+    bool hasEnded() const { return ended_; }
+
+private:
+    Desktop& desktop_;
+    SettingsStore& settings_;
+    PageCatalogue pages_;
+    ThoughtReadingTable readings_;
+    bool ended_ = false;
+    // Last, so that the windows go before anything they use.
+    std::unique_ptr<WindowRegistry> windows_;
+};
+
+} // namespace numivex

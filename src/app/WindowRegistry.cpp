@@ -1,0 +1,118 @@
+#include "app/WindowRegistry.h"
+
+#include "app/Form.h"
+#include "app/frmNagScreen.h"
+#include "referral/frmNagScreen2.h"
+#include "screens/frmAbout.h"
+#include "screens/frmDisplay.h"
+#include "screens/frmMain.h"
+
+#include <QEvent>
+
+namespace numivex {
+
+WindowRegistry::WindowRegistry(Program& program) : program_(program) {}
+
+WindowRegistry::~WindowRegistry() {
+    const QList<Entry> remaining = std::exchange(collection_, {});
+    for (const Entry& entry : remaining) {
+        if (entry.window) {
+            entry.window->removeEventFilter(this);
+            delete entry.window.data();
+        }
+    }
+}
+
+template <class Window> Window* WindowRegistry::obtain(QPointer<Window>& slot) {
+    if (slot)
+        return slot.data();
+    auto* window = new Window(program_);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->installEventFilter(this);
+    slot = window;
+    // The window is in the collection before its load step runs, so that a load step that ends the
+    // program closes it too.
+    collection_.append(Entry{window, false});
+    static_cast<Form*>(window)->Form_Load();
+    return window;
+}
+
+frmNagScreen* WindowRegistry::startup() {
+    return obtain(startup_);
+}
+frmMain* WindowRegistry::main() {
+    return obtain(main_);
+}
+frmDisplay* WindowRegistry::display() {
+    return obtain(display_);
+}
+frmNagScreen2* WindowRegistry::nag2() {
+    return obtain(nag2_);
+}
+frmAbout* WindowRegistry::about() {
+    return obtain(about_);
+}
+
+QList<QWidget*> WindowRegistry::windowCollection() const {
+    QList<QWidget*> windows;
+    for (const Entry& entry : collection_)
+        if (entry.window)
+            windows.append(entry.window.data());
+    return windows;
+}
+
+QWidget* WindowRegistry::firstWindowNotClosing(const QList<QWidget*>& skip) const {
+    for (const Entry& entry : collection_)
+        if (entry.window && !entry.closing && !skip.contains(entry.window.data()))
+            return entry.window.data();
+    return nullptr;
+}
+
+bool WindowRegistry::isClosing(const QWidget* window) const {
+    for (const Entry& entry : collection_)
+        if (entry.window == window)
+            return entry.closing;
+    return false;
+}
+
+WindowRegistry::Entry* WindowRegistry::entryOf(const QObject* window) {
+    for (Entry& entry : collection_)
+        if (entry.window == window)
+            return &entry;
+    return nullptr;
+}
+
+bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    Entry* entry = entryOf(watched);
+    if (!entry || entry->closing)
+        return false;
+    entry->closing = true;
+    QWidget* window = entry->window.data();
+    // An error in a close step ends that step; it must never cross the event loop, and the close completes.
+    try {
+        dynamic_cast<Form&>(*window).Form_Unload();
+    } catch (...) {
+    }
+    forget(window);
+    return false; // the window itself goes on to hide and delete itself
+}
+
+void WindowRegistry::forget(QWidget* window) {
+    window->removeEventFilter(this);
+    collection_.removeIf(
+        [window](const Entry& entry) { return entry.window.isNull() || entry.window == window; });
+    if (startup_ == window)
+        startup_.clear();
+    if (main_ == window)
+        main_.clear();
+    if (display_ == window)
+        display_.clear();
+    if (nag2_ == window)
+        nag2_.clear();
+    if (about_ == window)
+        about_.clear();
+}
+
+} // namespace numivex

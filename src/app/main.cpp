@@ -1,0 +1,17 @@
+#include "app/Program.h"
+#include "platform/QtDesktop.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // Hiding or closing the last visible window never ends the run: only CloseAllAndEnd does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    numivex::QtDesktop desktop(numivex::QtDesktop::defaultInstanceLockPath());
+    numivex::SettingsStore settings(numivex::SettingsStore::defaultFilePath());
+    numivex::Program program(desktop, settings);
+    program.start();
+    return QApplication::exec();
+}

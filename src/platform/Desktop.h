@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace numivex {
+
+enum class MessageIcon { Information, Critical };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// Everything the program asks of the desktop. The program reaches the window system's message boxes,
+// the default browser, the clock, chance, the single-instance lock and the end of the process only
+// through this, so that tests can replace all of it with a recording fake.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // A modal message box; returns the button the user pressed.
+    virtual MessageAnswer showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
+                                      const QString& title) = 0;
+
+    // Hands a complete web address to the desktop's default handler. Does not wait, reports nothing.
+    virtual void openWebAddress(const QString& address) = 0;
+
+    virtual QDate today() = 0;
+
+    // Seeds the random generator from the time of day.
+    virtual void seedRandom() = 0;
+
+    // A uniformly distributed single-precision draw r with 0 <= r < 1.
+    virtual float drawRandom() = 0;
+
+    // Takes the per-user instance lock; false when another running copy holds it.
+    virtual bool acquireInstanceLock() = 0;
+
+    // Ends the process at once with the given exit code.
+    virtual void endProcess(int exitCode) = 0;
+};
+
+} // namespace numivex

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace numivex {
+
+// Hands each character typed into a widget to a handler as a character code: the key's text for printable
+// keys, 13 for Enter, 8 for Backspace and 1 to 26 for Ctrl+A to Ctrl+Z. The handler may set the code to 0
+// to discard the character. Keys that type nothing (arrows, Delete, Tab, Esc) never reach it.
+class KeyPressFilter : public QObject {
+public:
+    using Handler = std::function<void(std::int16_t& code)>;
+
+    KeyPressFilter(QWidget* target, Handler handler);
+
+    static std::optional<std::int16_t> characterCode(const QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Handler handler_;
+};
+
+} // namespace numivex

@@ -1,0 +1,82 @@
+#include "screens/Look.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+namespace numivex::look {
+
+QFont verdana(double points, int style) {
+    QFont font(QStringLiteral("Verdana"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold((style & Bold) != 0);
+    font.setUnderline((style & Underlined) != 0);
+    return font;
+}
+
+QFont msSansSerif(double points) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
+}
+
+void fillBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+void setButtonFace(QWidget* button) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, ButtonFace);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(palette);
+}
+
+QWidget* band(QWidget* parent, const QString& name, const QRect& place, const QColor& background) {
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(place);
+    fillBackground(widget, background);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QString& text,
+              const QFont& font, const QColor& colour, bool autoSize) {
+    auto* widget = new QLabel(parent);
+    widget->setObjectName(name);
+    widget->setTextFormat(Qt::PlainText);
+    widget->setFont(font);
+    setTextColour(widget, colour);
+    widget->setText(text);
+    widget->setGeometry(place);
+    if (autoSize)
+        widget->resize(widget->sizeHint());
+    return widget;
+}
+
+QString withoutAccessKeys(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) {
+            shown += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+            shown += QLatin1Char('&');
+            ++i;
+        }
+    }
+    return shown;
+}
+
+} // namespace numivex::look

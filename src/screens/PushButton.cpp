@@ -1,0 +1,20 @@
+#include "screens/PushButton.h"
+
+#include "screens/Look.h"
+
+#include <QPushButton>
+
+namespace numivex {
+
+QPushButton* pushButton(QWidget* parent, const QString& name, const QRect& place, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(look::withoutAccessKeys(caption));
+    button->setFont(look::verdana(8.25, look::Bold));
+    look::setButtonFace(button);
+    button->setGeometry(place);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace numivex

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace numivex {
+
+// A push button as the reading screens draw them: light grey face, bold Verdana, named by its caption.
+QPushButton* pushButton(QWidget* parent, const QString& name, const QRect& place, const QString& caption);
+
+} // namespace numivex

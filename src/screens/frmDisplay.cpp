@@ -1,0 +1,100 @@
+#include "screens/frmDisplay.h"
+
+#include "app/Attempt.h"
+#include "app/Program.h"
+#include "app/WindowRegistry.h"
+#include "app/frmNagScreen.h"
+#include "referral/frmNagScreen2.h"
+#include "screens/KeyboardButtons.h"
+#include "screens/Look.h"
+#include "screens/PushButton.h"
+#include "screens/frmMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace numivex {
+
+namespace {
+
+using look::twips;
+
+ReadingScreenDesign resultScreenDesign() {
+    return ReadingScreenDesign{
+        QSize(look::pixels(8655), look::pixels(4575)),
+        twips(0, 0, 8655, 735),
+        twips(120, 160, 8400, 585),
+        twips(0, 720, 8655, 2895),
+        twips(0, 3600, 8655, 975),
+        twips(120, 240, 5985, 615),
+        false,
+        QStringLiteral("mnuFileBack"),
+        QStringLiteral("&Back"),
+        QStringLiteral("&Check for Software Update"),
+        QStringLiteral("mnuFileSep1"),
+        QStringLiteral("mnuFileSep2"),
+    };
+}
+
+} // namespace
+
+frmDisplay::frmDisplay(Program& program) : ReadingScreen(program, resultScreenDesign()) {
+    setObjectName(QStringLiteral("frmDisplay"));
+    look::fillBackground(centralWidget(), look::DarkOlive);
+
+    // The design texts are placeholders: Find Out replaces both before the screen is shown.
+    lblThoughtReading = look::label(Frame1, QStringLiteral("lblThoughtReading"), twips(3960, 600, 735, 615),
+                                    QStringLiteral("00"), look::verdana(24, look::Bold), Qt::black);
+    lblThoughtReading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    look::fillBackground(lblThoughtReading, look::LightYellow);
+    lblThoughtReading->setAccessibleDescription(QStringLiteral("Reading number"));
+
+    lblThoughtDesc = look::label(Frame1, QStringLiteral("lblThoughtDesc"), twips(600, 1560, 7455, 975),
+                                 QStringLiteral("Reading"), look::verdana(8.25, look::Bold), Qt::white);
+    lblThoughtDesc->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblThoughtDesc->setWordWrap(true);
+    lblThoughtDesc->setAccessibleDescription(QStringLiteral("Reading"));
+
+    cmdExit =
+        pushButton(Frame5, QStringLiteral("cmdExit"), twips(6240, 240, 1140, 465), QStringLiteral("&Exit"));
+    cmdBack =
+        pushButton(Frame5, QStringLiteral("cmdBack"), twips(7440, 240, 1140, 465), QStringLiteral("&Back"));
+    connect(cmdExit, &QPushButton::clicked, this, &frmDisplay::cmdExit_Click);
+    connect(cmdBack, &QPushButton::clicked, this, &frmDisplay::cmdBack_Click);
+
+    mnuFileBack = firstFileEntry();
+    connect(mnuFileBack, &QAction::triggered, this, &frmDisplay::mnuFileBack_Click);
+
+    // Back comes first, so it holds the focus when the screen appears and Enter runs it.
+    setTabOrder(cmdBack, cmdExit);
+    cmdBack->setFocus();
+    setDefaultAndCancelButtons(this, cmdExit, cmdExit);
+}
+
+void frmDisplay::cmdBack_Click() {
+    WindowRegistry& windows = program_.windows();
+    attempt([this] { close(); });
+    attempt([&windows] { windows.main()->show(); });
+    attempt([&windows] { windows.startup()->hide(); });
+    attempt([&windows] { windows.nag2()->hide(); });
+}
+
+void frmDisplay::mnuFileBack_Click() {
+    cmdBack_Click();
+}
+
+void frmDisplay::cmdExit_Click() {
+    close();
+}
+
+void frmDisplay::mnuExit_Click() {
+    cmdExit_Click();
+}
+
+void frmDisplay::Form_Unload() {
+    WindowRegistry& windows = program_.windows();
+    windows.nag2()->show();
+    windows.startup()->hide();
+}
+
+} // namespace numivex

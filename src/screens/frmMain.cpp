@@ -1,0 +1,180 @@
+#include "screens/frmMain.h"
+
+#include "app/Attempt.h"
+#include "app/Program.h"
+#include "app/WindowRegistry.h"
+#include "app/frmNagScreen.h"
+#include "engine/ThoughtReading.h"
+#include "referral/frmNagScreen2.h"
+#include "screens/ClickableLabel.h"
+#include "screens/KeyPressFilter.h"
+#include "screens/KeyboardButtons.h"
+#include "screens/Look.h"
+#include "screens/PromotionTexts.h"
+#include "screens/PushButton.h"
+#include "screens/frmDisplay.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace numivex {
+
+namespace {
+
+using look::twips;
+
+const QString OnlyNumbers = QStringLiteral("Please Enter Only Numbers");
+
+ReadingScreenDesign mainScreenDesign() {
+    return ReadingScreenDesign{
+        QSize(look::pixels(7335), look::pixels(5295)),
+        twips(0, 0, 7335, 615),
+        twips(240, 120, 6960, 585),
+        twips(0, 600, 7335, 3855),
+        twips(0, 4440, 7335, 855),
+        twips(120, 120, 5985, 615),
+        true,
+        QStringLiteral("mnuNext"),
+        QStringLiteral("&Find Out What is on My Mind?"),
+        QStringLiteral("Check for Software &Update"),
+        QStringLiteral("mnuHelp1"),
+        QStringLiteral("mnuHelp2"),
+    };
+}
+
+bool acceptedByNumberFilter(std::int16_t code) {
+    return (code >= 0 && code <= 9) || code == 13 || code == 32 || (code >= '0' && code <= '9');
+}
+
+} // namespace
+
+frmMain::frmMain(Program& program) : ReadingScreen(program, mainScreenDesign()) {
+    setObjectName(QStringLiteral("frmMain"));
+    const QFont instructionFont = look::verdana(8.25, look::Bold);
+
+    Label2 = new ClickableLabel(Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(instructionFont);
+    look::setTextColour(Label2, look::PaleCyan);
+    Label2->setText(promotion::ProductBlurb);
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label2->setGeometry(twips(240, 240, 6855, 615));
+    connect(Label2, &ClickableLabel::clicked, this, &frmMain::Label2_Click);
+
+    lblMsgOne = look::label(Frame1, QStringLiteral("lblMsgOne"), twips(1695, 960, 3960, 195),
+                            QStringLiteral("Close your eyes and take a deep breath."), instructionFont,
+                            look::Orange, true);
+    lblMsgOne->setAlignment(Qt::AlignHCenter);
+    lblMsgTwo = look::label(Frame1, QStringLiteral("lblMsgTwo"), twips(2580, 1440, 2190, 195),
+                            QStringLiteral("Think of nine numbers"), instructionFont, look::Yellow, true);
+    Label1 = look::label(Frame1, QStringLiteral("Label1"), twips(2520, 1920, 2520, 195),
+                         QStringLiteral("Enter A Nine digit number"), instructionFont, look::Cyan, true);
+
+    txtNumber = new QLineEdit(Frame1);
+    txtNumber->setObjectName(QStringLiteral("txtNumber"));
+    txtNumber->setAccessibleName(QStringLiteral("Nine-digit number"));
+    txtNumber->setMaxLength(static_cast<int>(DigitsInEntry));
+    txtNumber->setGeometry(twips(2348, 2280, 2655, 375));
+    new KeyPressFilter(txtNumber, [this](std::int16_t& code) { txtNumber_KeyPress(code); });
+
+    lblMsgFour = look::label(Frame1, QStringLiteral("lblMsgFour"), twips(2550, 2880, 2265, 195),
+                             QStringLiteral("Open your eyes slowly."), instructionFont, look::Cyan, true);
+
+    cmdNext = pushButton(Frame1, QStringLiteral("cmdNext"), twips(1785, 3240, 3780, 465),
+                         QStringLiteral("&Find Out What is on My Mind?"));
+    connect(cmdNext, &QPushButton::clicked, this, &frmMain::cmdNext_Click);
+
+    cmdExit =
+        pushButton(Frame5, QStringLiteral("cmdExit"), twips(6120, 240, 1020, 465), QStringLiteral("&Exit"));
+    connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
+
+    mnuNext = firstFileEntry();
+    connect(mnuNext, &QAction::triggered, this, &frmMain::mnuNext_Click);
+
+    // Only the number box and the two buttons take the focus, in this order.
+    setTabOrder(txtNumber, cmdNext);
+    setTabOrder(cmdNext, cmdExit);
+    txtNumber->setFocus();
+
+    // Find Out is both the default and the cancel button: Enter and Esc ask for the reading.
+    setDefaultAndCancelButtons(this, cmdNext, cmdNext);
+}
+
+void frmMain::txtNumber_KeyPress(std::int16_t& code) {
+    if (acceptedByNumberFilter(code))
+        return;
+    program_.message(OnlyNumbers);
+    code = 0;
+}
+
+bool frmMain::Validate_Number() {
+    const QString entry = txtNumber->text();
+    if (entry.isEmpty()) {
+        program_.message(QStringLiteral("Please Enter Number !"));
+        txtNumber->setFocus();
+        return false;
+    }
+    if (entry.size() < static_cast<qsizetype>(DigitsInEntry)) {
+        program_.message(QStringLiteral("Please Enter A 9 Digit Number!"));
+        txtNumber->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmMain::refuseNonDigit() {
+    program_.message(OnlyNumbers);
+    txtNumber->setFocus();
+}
+
+void frmMain::cmdNext_Click() {
+    if (!Validate_Number())
+        return;
+    const QString entry = txtNumber->text();
+    const std::u16string_view digits(reinterpret_cast<const char16_t*>(entry.utf16()),
+                                     static_cast<std::size_t>(entry.size()));
+    // A space typed through the filter or anything pasted has no digit value: refuse it before any window
+    // changes.
+    if (!HasNineLeadingDigits(digits)) {
+        refuseNonDigit();
+        return;
+    }
+    ThoughtReadingTable& table = program_.readings();
+    table.Fill_ThoughtReadings();
+    const ReadingNumber number = Compute_ReadingNumber(digits);
+
+    WindowRegistry& windows = program_.windows();
+    frmDisplay* display = windows.display();
+    display->lblThoughtReading->setText(QString::number(number));
+    display->lblThoughtDesc->setText(QString::fromStdString(table.reading(number)));
+    hide();
+    windows.startup()->hide();
+    windows.nag2()->hide();
+    display->show();
+}
+
+void frmMain::mnuNext_Click() {
+    cmdNext_Click();
+}
+
+void frmMain::cmdExit_Click() {
+    close();
+}
+
+void frmMain::mnuExit_Click() {
+    attempt([this] { close(); });
+}
+
+void frmMain::Label2_Click() {
+    program_.pages().OpenFullyBrandedPage();
+}
+
+void frmMain::Form_Unload() {
+    WindowRegistry& windows = program_.windows();
+    attempt([&windows] { windows.nag2()->show(); });
+    attempt([&windows] { windows.startup()->hide(); });
+}
+
+} // namespace numivex

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs a command inside a private desktop of its own: a virtual X server, a small window manager, a session
+# bus and the accessibility bus, with fresh configuration and runtime folders. Everything started here is
+# stopped again when the command ends. Usage: private-desktop.sh COMMAND [ARGUMENT...]
+set -euo pipefail
+
+if [ -z "${NUMIVEX_PRIVATE_BUS:-}" ]; then
+    exec env NUMIVEX_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+started=()
+stop_all() {
+    local pid
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        pid=${started[i]}
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop_all EXIT
+
+wait_for() { # wait_for SECONDS COMMAND...
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        if ((SECONDS >= deadline)); then
+            echo "private-desktop: gave up waiting for: $*" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+started+=($!)
+wait_for 20 test -s "$work/display"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+started+=($!)
+wait_for 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
+started+=($!)
+wait_for 20 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+export NUMIVEX_DESKTOP_WORK="$work"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+"$@"

@@ -1,0 +1,61 @@
+#include "ProgramFixture.h"
+
+#include "app/WindowRegistry.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace numivex::testing {
+
+ProgramFixture::ProgramFixture()
+    : settings(folder.filePath(QStringLiteral("NumivexApp/NumivexApp.ini"))),
+      program(std::make_unique<Program>(desktop, settings)) {}
+
+ProgramFixture::~ProgramFixture() {
+    program.reset();
+    flushDeletedWindows();
+}
+
+void ProgramFixture::startQuietly() {
+    program->start();
+    desktop.events.clear();
+    desktop.messages.clear();
+    desktop.openedAddresses.clear();
+}
+
+QStringList ProgramFixture::visibleWindows() const {
+    QStringList names;
+    for (const QWidget* window : program->windows().windowCollection())
+        if (window->isVisible())
+            names.append(window->objectName());
+    return names;
+}
+
+void ProgramFixture::activate(QWidget* window) {
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void flushDeletedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace numivex::testing
+
+namespace numivex::testing {
+
+QStringList tabOrder(QWidget* from) {
+    QStringList order;
+    QWidget* widget = from;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+            widget->isVisibleTo(from->window()))
+            order.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != from);
+    return order;
+}
+
+} // namespace numivex::testing

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "RecordingDesktop.h"
+#include "app/Program.h"
+#include "settings/SettingsStore.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class QWidget;
+
+namespace numivex::testing {
+
+// A fresh program for one test: a recording desktop and a settings store in a temporary folder.
+class ProgramFixture {
+public:
+    ProgramFixture();
+    ~ProgramFixture();
+
+    // Runs the start-up routine and clears what it recorded, so a test sees only its own steps.
+    void startQuietly();
+
+    // The object names of the program's visible windows, oldest first.
+    QStringList visibleWindows() const;
+
+    // Makes a window the active one, so that its shortcuts and focus act as for a user.
+    static void activate(QWidget* window);
+
+    QTemporaryDir folder;
+    RecordingDesktop desktop;
+    SettingsStore settings;
+    std::unique_ptr<Program> program;
+};
+
+// Deletes windows whose close has completed (Qt deletes them from the event loop).
+void flushDeletedWindows();
+
+} // namespace numivex::testing
+
+namespace numivex::testing {
+// The object names of the widgets that Tab visits in a window, starting from `from`, once round.
+QStringList tabOrder(QWidget* from);
+} // namespace numivex::testing
