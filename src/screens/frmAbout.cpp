@@ -1,13 +1,110 @@
 #include "screens/frmAbout.h"
 
+#include "app/ApplicationIcon.h"
+#include "app/Attempt.h"
 #include "app/Program.h"
 #include "app/Titles.h"
+#include "screens/ClickableLabel.h"
+#include "screens/KeyboardButtons.h"
+#include "screens/Look.h"
+#include "screens/PushButton.h"
+#include "web/PageCatalogue.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 
 namespace numivex {
+
+namespace {
+
+using look::twips;
+
+ClickableLabel* link(QWidget* parent, const QString& name, const QRect& place, const QString& text) {
+    auto* label = new ClickableLabel(parent);
+    label->setObjectName(name);
+    label->setFont(look::verdana(8.25, look::Bold | look::Underlined));
+    look::setTextColour(label, Qt::white);
+    label->setText(text);
+    label->setGeometry(place);
+    // Substitute fonts run wider than the designed one: never cut a link short, and keep it inside the
+    // window.
+    const int width = qMax(place.width(), label->sizeHint().width());
+    const int rightmostLeft = look::pixels(6345) - 8 - width;
+    label->setGeometry(qMax(8, qMin(place.left(), rightmostLeft)), place.top(), width, place.height() + 2);
+    label->setHandCursor();
+    return label;
+}
+
+} // namespace
 
 frmAbout::frmAbout(Program& program) : program_(program) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(WindowCaption);
+    setWindowIcon(applicationIcon());
+    setFont(look::verdana(8.25));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(look::pixels(6345), look::pixels(3960));
+    look::fillBackground(this, look::DarkOlive);
+
+    picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setAccessibleName(QStringLiteral("Numivex icon"));
+    picIcon->setGeometry(twips(150, 150, 510, 510));
+    picIcon->setAlignment(Qt::AlignCenter);
+    picIcon->setPixmap(applicationIcon().pixmap(32, 32));
+    look::fillBackground(picIcon, QApplication::palette().color(QPalette::Window));
+
+    Label2 = look::label(this, QStringLiteral("Label2"), twips(960, 240, 3885, 240), WindowCaption,
+                         look::verdana(9.75, look::Bold), Qt::white);
+    Label1 =
+        look::label(this, QStringLiteral("Label1"), twips(210, 960, 5985, 615),
+                    QStringLiteral("Numivex tells you what is going on in your mind. This is thought reading "
+                                   "software based on the principles of Kabbalah Numerology."),
+                    look::verdana(8.25), Qt::white);
+    Label1->setWordWrap(true);
+    lblHomePage = link(this, QStringLiteral("lblHomePage"), twips(1560, 1920, 4650, 195),
+                       QStringLiteral("Click here to visit %1").arg(PageAddress::siteName()));
+    Label6 = look::label(
+        this, QStringLiteral("Label6"), twips(240, 2430, 5775, 555),
+        QStringLiteral("Home Business Opportunity. Start your own Internet business and make money "
+                       "online. Get this software fully branded for your website."),
+        look::verdana(8.25, look::Bold), Qt::white);
+    Label6->setWordWrap(true);
+    Label5 = link(this, QStringLiteral("Label5"), twips(3600, 3120, 2610, 195),
+                  QStringLiteral("Click here for more details"));
+    connect(lblHomePage, &ClickableLabel::clicked, this, &frmAbout::lblHomePage_Click);
+    connect(Label5, &ClickableLabel::clicked, this, &frmAbout::Label5_Click);
+
+    // A white rule across the whole window, just above the button.
+    Line2 = new QFrame(this);
+    Line2->setObjectName(QStringLiteral("Line2"));
+    Line2->setFrameShape(QFrame::NoFrame);
+    Line2->setGeometry(QRect(QPoint(-4, look::pixels(3360)), QPoint(look::pixels(6360), look::pixels(3360))));
+    look::fillBackground(Line2, Qt::white);
+
+    cmdOK = pushButton(this, QStringLiteral("cmdOK"), twips(4920, 3480, 1260, 345), QStringLiteral("&OK"));
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    cmdOK->setFocus();
+    setDefaultAndCancelButtons(this, cmdOK, cmdOK);
+
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmAbout::cmdOK_Click() {
+    attempt([this] { close(); });
+}
+
+void frmAbout::lblHomePage_Click() {
+    attempt([this] { program_.pages().OpenHomePage(); });
+}
+
+void frmAbout::Label5_Click() {
+    program_.pages().OpenFullyBrandedPage();
 }
 
 } // namespace numivex

@@ -113,3 +113,48 @@ class RunningProgram:
         if self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
+
+
+class BrowserStandIn:
+    """An xdg-open placed first on PATH that records each address it is handed, one per line."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.record = os.path.join(folder, "opened.txt")
+        script = os.path.join(folder, "xdg-open")
+        with open(script, "w") as out:
+            out.write('#!/bin/sh\nprintf \'%s\\n\' "$1" >> "' + self.record + '"\n')
+        os.chmod(script, 0o755)
+        open(self.record, "w").close()
+
+    def environment(self):
+        return {"PATH": self.folder + os.pathsep + os.environ.get("PATH", "")}
+
+    def opened(self):
+        with open(self.record) as recorded:
+            return [line.rstrip("\n") for line in recorded]
+
+    def expect(self, addresses, what):
+        """Waits until exactly these addresses have been opened since the last call, in order."""
+        before = getattr(self, "_seen", 0)
+        wanted = before + len(addresses)
+        wait_until(what, lambda: len(self.opened()) >= wanted)
+        time.sleep(0.3)  # anything extra would have arrived by now
+        got = self.opened()[before:]
+        if got != list(addresses):
+            raise CheckFailed(f"{what}: opened {got}, expected {list(addresses)}")
+        self._seen = len(self.opened())
+        return got
+
+
+def click(accessible):
+    """A real mouse click in the middle of an accessible widget."""
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x = extents.x + extents.width // 2
+    y = extents.y + extents.height // 2
+    # No --sync: it would wait forever for a move when the pointer is already there.
+    xdotool("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
+
+
+def activate_window(title):
+    xdotool("search", "--sync", "--onlyvisible", "--name", title, "windowactivate", "--sync")

@@ -1,0 +1,108 @@
+"""Every menu entry and promotional label of the running program hands its exact page address to the
+desktop, and the about screen opens modally and closes with Enter, Esc and OK."""
+
+import sys
+import tempfile
+import time
+
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, wait_until,
+                             xdotool)
+
+CAPTION = "Numivex v1.10"
+
+
+def main(executable, base):
+    def page(key):
+        return f"{base}/numivex-free/ssd.php?page={key}"
+
+    with tempfile.TemporaryDirectory() as folder:
+        browser = BrowserStandIn(folder)
+        program = RunningProgram(executable, environment=browser.environment())
+        try:
+            def reading_screen(marker_role, marker_name):
+                return wait_until(
+                    f"a screen with {marker_name}",
+                    lambda: program.frame_showing(lambda f: program.find(f, marker_role, marker_name) is not None))
+
+            main_screen = reading_screen("text", "Nine-digit number")
+            activate_window(CAPTION)
+
+            def menu(*keys):
+                for key in keys:
+                    xdotool("key", key)
+
+            menu("alt+h", "o")
+            browser.expect([page("help-web-page")], "Help, Online Help")
+            menu("alt+h", "v")
+            browser.expect([page("home-page")], "Help, Visit Us Online")
+            menu("alt+h", "u")
+            browser.expect([page("download-web-page")], "Help, Check for Software Update")
+            menu("alt+d")
+            browser.expect([page("donate")], "Donate on the menu bar")
+
+            banner = [n for n in program.names(main_screen, "label") if base[len("http://"):] in n][0]
+            click(program.find(main_screen, "label", banner))
+            click(program.find(main_screen, "label", banner))
+            browser.expect([page("home-page"), page("home-page")], "the banner clicked twice")
+            blurb = program.find(main_screen, "label",
+                                 "Know what is on your mind. Numivex can help you reorganize your thoughts "
+                                 "and help you find a solution.")
+            click(blurb)
+            browser.expect([page("fully-branded")], "the product blurb")
+            offer = [n for n in program.names(main_screen, "label") if n.startswith("Home Business")][0]
+            click(program.find(main_screen, "label", offer))
+            got = wait_until("the bottom offer", lambda: browser.opened()[len(browser.opened()) - 1:])
+            if got[0] not in (page("fully-branded"), page("co-brand")):
+                raise CheckFailed(f"the bottom offer opened {got[0]}")
+            browser._seen = len(browser.opened())
+
+            # To the result screen, and the same there.
+            activate_window(CAPTION)
+            xdotool("type", "--delay", "30", "123456789")
+            xdotool("key", "Return")
+            result = reading_screen("label", "48")
+            activate_window(CAPTION)
+            menu("alt+h", "c")
+            browser.expect([page("download-web-page")], "result screen: Help, Check for Software Update")
+            menu("alt+h", "o")
+            browser.expect([page("help-web-page")], "result screen: Help, Online Help")
+            offer = [n for n in program.names(result, "label") if n.startswith("Co-brand")][0]
+            click(program.find(result, "label", offer))
+            browser.expect([page("co-brand")], "result screen: the co-branding offer in front")
+
+            # The about screen: modal, its link keeps it open, Enter, Esc and OK close it.
+            def open_about():
+                activate_window(CAPTION)
+                menu("alt+h", "a")
+                return wait_until("the about screen", lambda: program.frame_showing(
+                    lambda f: program.find(f, "label", "Click here for more details") is not None))
+
+            about = open_about()
+            click(program.find(about, "label", "Click here for more details"))
+            browser.expect([page("fully-branded")], "the about screen's details link")
+            back = program.find(result, "push button", "Back")
+            click(back)  # blocked while the about screen is open
+            time.sleep(0.5)
+            if program.find(result, "push button", "Back") is None or not program.frame_showing(
+                    lambda f: program.find(f, "label", "48") is not None):
+                raise CheckFailed("the result screen took a click while the about screen was open")
+            for closing in ("Escape", "Return", "ok"):
+                about = about or open_about()
+                if closing == "ok":
+                    click(program.find(about, "push button", "OK"))
+                else:  # the modal about screen has the keyboard
+                    xdotool("key", closing)
+                wait_until(f"the about screen to close on {closing}", lambda: program.frame_showing(
+                    lambda f: program.find(f, "label", "Click here for more details") is not None) is None)
+                about = None
+            print("end-to-end: every page entry and label opened its exact address; the about screen is modal")
+        finally:
+            program.stop()
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1], sys.argv[2])
+    except CheckFailed as failure:
+        print(f"end-to-end check failed: {failure}", file=sys.stderr)
+        sys.exit(1)
