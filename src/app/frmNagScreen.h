@@ -12,7 +12,7 @@ namespace numivex {
 class Program;
 
 // The start-up window: created first and never shown. Its load step is the start-up routine; it holds the
-// application icon for the other windows.
+// application icon for the other windows, and its close ends the program.
 class frmNagScreen final : public QWidget, public Form {
     Q_OBJECT
 public:
@@ -22,10 +22,19 @@ public:
     QList<QIcon> IMGIcon;
     QIcon applicationIcon() const { return IMGIcon.value(0); }
 
+    // The last draw of which promotional label the main screen shows in front: 1 to 7, 0 before the draw.
+    std::int16_t intCoBrandRandomNumber = 0;
+
+    void CoBrand_Randomize();
+
     void Form_Load() override;
+    void Form_Unload() override;
 
 private:
     Program& program_;
 };
+
+// Rounds to the nearest integer, a half going to the even neighbour, whatever the floating-point environment.
+float roundHalfToEven(float value);
 
 } // namespace numivex

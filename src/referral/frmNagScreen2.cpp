@@ -17,4 +17,8 @@ void frmNagScreen2::Form_Load() {
     show();
 }
 
+void frmNagScreen2::Form_Unload() {
+    program_.CloseAllAndEnd();
+}
+
 } // namespace numivex

@@ -15,6 +15,7 @@ public:
     explicit frmNagScreen2(Program& program);
 
     void Form_Load() override;
+    void Form_Unload() override;
 
 private:
     Program& program_;

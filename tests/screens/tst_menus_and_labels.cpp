@@ -59,6 +59,7 @@ private:
 
 void TestMenusAndLabels::init() {
     fixture = std::make_unique<ProgramFixture>();
+    fixture->desktop.draws = {0.99f}; // the start-up draw leaves the brand labels as the screens made them
     fixture->startQuietly();
 }
 
@@ -176,8 +177,8 @@ void TestMenusAndLabels::fileFindOutChecksTheEntryAsTheButtonDoes() {
 }
 
 void TestMenusAndLabels::frontBrandLabelTakesTheClick() {
-    // Until the start-up draw reorders them, the full-branding offer lies in front on the main screen and the
-    // co-branding offer on the result screen; a click in the bottom area opens the page of the one in front.
+    // As the screens make them, the full-branding offer lies in front on the main screen and the co-branding
+    // offer on the result screen; a click in the bottom area opens the page of the one in front.
     ReadingScreen* main = screen(QStringLiteral("main"));
     clickInWindow(main->lblCobrand);
     ReadingScreen* result = screen(QStringLiteral("result"));

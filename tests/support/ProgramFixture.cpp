@@ -59,3 +59,22 @@ QStringList tabOrder(QWidget* from) {
 }
 
 } // namespace numivex::testing
+
+namespace numivex::testing {
+
+EventCounter::EventCounter(QObject* watched, QEvent::Type type) : watched_(watched), type_(type) {
+    watched->installEventFilter(this);
+}
+
+EventCounter::~EventCounter() {
+    if (watched_)
+        watched_->removeEventFilter(this);
+}
+
+bool EventCounter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == type_)
+        ++count;
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace numivex::testing

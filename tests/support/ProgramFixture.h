@@ -42,3 +42,23 @@ namespace numivex::testing {
 // The object names of the widgets that Tab visits in a window, starting from `from`, once round.
 QStringList tabOrder(QWidget* from);
 } // namespace numivex::testing
+
+#include <QEvent>
+#include <QPointer>
+
+namespace numivex::testing {
+// Counts the events of one type that reach an object, for as long as the counter lives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type);
+    ~EventCounter() override;
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QObject> watched_;
+    QEvent::Type type_;
+};
+} // namespace numivex::testing

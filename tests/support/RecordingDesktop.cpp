@@ -17,6 +17,8 @@ MessageAnswer RecordingDesktop::showMessage(const QString& text, MessageIcon ico
 void RecordingDesktop::openWebAddress(const QString& address) {
     openedAddresses.append(address);
     events.append(QStringLiteral("open: ") + address);
+    if (whileOpening)
+        whileOpening(address);
 }
 
 float RecordingDesktop::drawRandom() {

@@ -41,6 +41,8 @@ public:
     QList<MessageAnswer> answers;
     // Runs while a box is "open", before it is answered.
     std::function<void(const RecordedMessage&)> whileMessageShown;
+    // Runs as an address is opened.
+    std::function<void(const QString&)> whileOpening;
 
     QDate fixedToday{2026, 12, 12};
     QList<float> draws; // used in order; 0 once they run out
