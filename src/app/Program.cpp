@@ -7,7 +7,7 @@
 namespace numivex {
 
 Program::Program(Desktop& desktop, SettingsStore& settings)
-    : desktop_(desktop), settings_(settings), pages_(desktop),
+    : desktop_(desktop), settings_(settings), pages_(desktop), tellAFriend_(desktop, pages_),
       windows_(std::make_unique<WindowRegistry>(*this)) {}
 
 Program::~Program() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/ThoughtReading.h"
 #include "platform/Desktop.h"
+#include "referral/TellAFriend.h"
 #include "web/PageCatalogue.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ public:
     PageCatalogue& pages() { return pages_; }
     ThoughtReadingTable& readings() { return readings_; }
     WindowRegistry& windows() { return *windows_; }
+    TellAFriend& tellAFriend() { return tellAFriend_; }
 
     // A modal message box with the application title.
     MessageAnswer message(const QString& text, MessageIcon icon = MessageIcon::Information,
@@ -45,6 +47,7 @@ private:
     SettingsStore& settings_;
     PageCatalogue pages_;
     ThoughtReadingTable readings_;
+    TellAFriend tellAFriend_;
     bool ended_ = false;
     // Last, so that the windows go before anything they use.
     std::unique_ptr<WindowRegistry> windows_;

@@ -2,22 +2,141 @@
 
 #include "app/Program.h"
 #include "app/Titles.h"
+#include "app/WindowRegistry.h"
+#include "app/frmNagScreen.h"
+#include "referral/ExitScreenTexts.h"
+#include "referral/ReferralForm.h"
+#include "screens/ClickableLabel.h"
+#include "screens/Look.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace numivex {
 
+namespace {
+
+using look::twips;
+
+} // namespace
+
 frmNagScreen2::frmNagScreen2(Program& program) : program_(program) {
     setObjectName(QStringLiteral("frmNagScreen2"));
-    setWindowTitle(WindowCaption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(look::pixels(11115), look::pixels(4725));
+    look::fillBackground(this, Qt::white);
+
+    picNagscreen2Icon = new QLabel(this);
+    picNagscreen2Icon->setObjectName(QStringLiteral("picNagscreen2Icon"));
+    picNagscreen2Icon->setAccessibleName(QStringLiteral("Numivex icon"));
+    picNagscreen2Icon->setGeometry(twips(360, 120, 540, 540));
+    picNagscreen2Icon->setAlignment(Qt::AlignCenter);
+    picNagscreen2Icon->setFocusPolicy(Qt::TabFocus);
+
+    lblNagScreen2Caption = look::label(this, QStringLiteral("lblNagScreen2Caption"), twips(1080, 240, 0, 0),
+                                       QString(), look::msSansSerif(18), Qt::black);
+
+    Label2 = look::label(this, QStringLiteral("Label2"), twips(120, 840, 6975, 1095), QString(),
+                         look::verdana(9.75, look::Bold), Qt::black);
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Check1 = new QCheckBox(exitscreen::visitSiteCaption(), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setFont(look::verdana(14.25));
+    look::setTextColour(Check1, look::CheckBlue);
+    Check1->setCursor(Qt::PointingHandCursor);
+    Check1->setGeometry(twips(30, 2040, 7185, 555));
+    connect(Check1, &QCheckBox::toggled, this, &frmNagScreen2::Check1_Click);
+
+    cmdClose = new QPushButton(QStringLiteral("E&xit"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAccessibleName(QStringLiteral("Exit"));
+    cmdClose->setGeometry(twips(6000, 2760, 1245, 375));
+    connect(cmdClose, &QPushButton::clicked, this, &frmNagScreen2::cmdClose_Click);
+
+    Frame2 = new ReferralForm(program, this);
+    Frame2->setGeometry(twips(120, 3240, 7065, 1455));
+
+    Frame6 = new QGroupBox(exitscreen::FamilyFrameCaption, this);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    Frame6->setFont(look::verdana(9.75, look::Bold));
+    look::fillBackground(Frame6, look::Navy);
+    look::setTextColour(Frame6, Qt::white);
+    Frame6->setGeometry(twips(7320, 120, 3735, 4575));
+    Label3 = look::label(Frame6, QStringLiteral("Label3"), twips(120, 360, 3495, 3855),
+                         exitscreen::FamilyInvitation, look::verdana(9), Qt::white);
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblGoToHome = new ClickableLabel(Frame6);
+    lblGoToHome->setObjectName(QStringLiteral("lblGoToHome"));
+    lblGoToHome->setFont(look::verdana(9, look::Bold | look::Underlined));
+    look::setTextColour(lblGoToHome, look::Yellow);
+    lblGoToHome->setText(exitscreen::FamilyLink);
+    lblGoToHome->setGeometry(twips(75, 4250, 3585, 210));
+    lblGoToHome->setHandCursor();
+    look::shrinkToFit(lblGoToHome);
+    connect(lblGoToHome, &ClickableLabel::clicked, this, &frmNagScreen2::lblGoToHome_Click);
+
+    // Exit first, so it has the focus when the window opens; then the link, the icon and the form.
+    QWidget* order[] = {cmdClose,          Check1,           picNagscreen2Icon,      Frame2->txtName,
+                        Frame2->cmdSubmit, Frame2->txtEmail, Frame2->txtFriendEmail, Frame2->txtFriendName,
+                        Frame2->txtMessage};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    cmdClose->setFocus();
+
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void frmNagScreen2::Form_Load() {
-    // Shown on top without taking the focus from the window that has it.
+    setWindowTitle(WindowCaption);
+    lblNagScreen2Caption->setText(WindowCaption);
+    lblNagScreen2Caption->resize(lblNagScreen2Caption->sizeHint());
+
+    const QIcon icon = program_.windows().startup()->applicationIcon();
+    setWindowIcon(icon);
+    picNagscreen2Icon->setPixmap(icon.pixmap(32, 32));
+
+    Desktop& desktop = program_.desktop();
+    desktop.seedRandom();
+    const float draw = desktop.drawRandom();
+    const auto messages = exitscreen::supportMessages();
+    const auto index = std::clamp(static_cast<int>(std::floor(draw * 4.0f)), 0, 3);
+    Label2->setText(messages[static_cast<std::size_t>(index)]);
+
+    // On top of every other window, shown without taking the focus from the window that has it.
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     show();
 }
 
 void frmNagScreen2::Form_Unload() {
+    program_.CloseAllAndEnd();
+}
+
+void frmNagScreen2::Check1_Click() {
+    // A link, not a setting: unchecking it raises this handler once more, which then finds it unchecked.
+    if (!Check1->isChecked())
+        return;
+    Check1->setChecked(false);
+    program_.pages().OpenHomePage();
+}
+
+void frmNagScreen2::lblGoToHome_Click() {
+    program_.pages().OpenSoftwaresPage();
+}
+
+void frmNagScreen2::cmdClose_Click() {
     program_.CloseAllAndEnd();
 }
 

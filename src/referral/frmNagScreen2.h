@@ -4,18 +4,39 @@
 
 #include <QWidget>
 
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
 namespace numivex {
 
+class ClickableLabel;
 class Program;
+class ReferralForm;
 
-// The exit promotion screen, the last window of a run.
+// The exit promotion screen, the last window of a run: a support message, links to the publisher, the
+// refer-a-friend form and Exit. Closing it in any way ends the program.
 class frmNagScreen2 final : public QWidget, public Form {
     Q_OBJECT
 public:
     explicit frmNagScreen2(Program& program);
 
+    QLabel* picNagscreen2Icon;
+    QLabel* lblNagScreen2Caption;
+    QLabel* Label2;
+    QCheckBox* Check1;
+    QPushButton* cmdClose;
+    ReferralForm* Frame2;
+    QGroupBox* Frame6;
+    QLabel* Label3;
+    ClickableLabel* lblGoToHome;
+
     void Form_Load() override;
     void Form_Unload() override;
+    void Check1_Click();
+    void lblGoToHome_Click();
+    void cmdClose_Click();
 
 private:
     Program& program_;

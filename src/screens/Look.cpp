@@ -6,20 +6,35 @@
 
 namespace numivex::look {
 
-QFont verdana(double points, int style) {
-    QFont font(QStringLiteral("Verdana"));
+namespace {
+
+// Every attribute is set, so that nothing is inherited from a bold or underlined parent.
+QFont font(const QString& family, double points, int style) {
+    QFont font(family);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold((style & Bold) != 0);
     font.setUnderline((style & Underlined) != 0);
+    font.setItalic(false);
     return font;
 }
 
+} // namespace
+
+QFont verdana(double points, int style) {
+    return font(QStringLiteral("Verdana"), points, style);
+}
+
 QFont msSansSerif(double points) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    return font;
+    return font(QStringLiteral("MS Sans Serif"), points, Regular);
+}
+
+void shrinkToFit(QLabel* label) {
+    QFont smaller = label->font();
+    while (label->sizeHint().width() > label->width() && smaller.pointSizeF() > 6.0) {
+        smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
+        label->setFont(smaller);
+    }
 }
 
 void fillBackground(QWidget* widget, const QColor& colour) {

@@ -35,6 +35,10 @@ enum FontStyle { Regular = 0, Bold = 1, Underlined = 2 };
 QFont verdana(double points, int style = Regular);
 QFont msSansSerif(double points);
 
+// Substitute fonts run wider than the designed ones: makes a one-line label's font smaller until its text
+// fits.
+void shrinkToFit(QLabel* label);
+
 // A full-width band or frame: a plain container filled with one colour.
 QWidget* band(QWidget* parent, const QString& name, const QRect& place, const QColor& background);
 

@@ -1,0 +1,75 @@
+#include "referral/PromptTextField.h"
+
+#include "referral/SpaceTrim.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace numivex {
+
+namespace {
+
+// Focus that comes and goes with a whole window (another window activated, a message box, a menu) is not
+// the user moving between fields.
+bool movedWithinTheWindow(const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+PromptTextField::PromptTextField(QLineEdit* field, QString prompt)
+    : QObject(field), line_(field), prompt_(std::move(prompt)) {
+    field->installEventFilter(this);
+}
+
+PromptTextField::PromptTextField(QPlainTextEdit* field, QString prompt)
+    : QObject(field), multiLine_(field), prompt_(std::move(prompt)) {
+    field->installEventFilter(this);
+}
+
+QString PromptTextField::text() const {
+    if (line_)
+        return line_->text();
+    QString text = multiLine_->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void PromptTextField::setText(const QString& text) {
+    if (line_) {
+        line_->setText(text);
+        return;
+    }
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    multiLine_->setPlainText(plain);
+}
+
+QWidget* PromptTextField::widget() const {
+    if (line_)
+        return line_;
+    return multiLine_;
+}
+
+void PromptTextField::clearPromptOnFocus() {
+    if (trimSpaces(text()) == prompt_)
+        setText(QString());
+}
+
+void PromptTextField::restorePromptOnLeave() {
+    if (trimSpaces(text()).isEmpty())
+        setText(prompt_);
+}
+
+bool PromptTextField::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && movedWithinTheWindow(event))
+        emit gotFocus();
+    else if (event->type() == QEvent::FocusOut && movedWithinTheWindow(event))
+        emit lostFocus();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace numivex

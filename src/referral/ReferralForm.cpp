@@ -1,0 +1,153 @@
+#include "referral/ReferralForm.h"
+
+#include "app/Program.h"
+#include "referral/PromptTextField.h"
+#include "referral/SpaceTrim.h"
+#include "referral/TellAFriend.h"
+#include "screens/KeyPressFilter.h"
+#include "screens/Look.h"
+#include "screens/PushButton.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace numivex {
+
+namespace {
+
+using look::twips;
+
+QLineEdit* lineField(QWidget* parent, const QString& name, const QRect& place) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setFont(look::msSansSerif(8.25));
+    field->setGeometry(place);
+    return field;
+}
+
+} // namespace
+
+ReferralForm::ReferralForm(Program& program, QWidget* parent)
+    : QGroupBox(QStringLiteral("Refer A Friend"), parent), program_(program) {
+    setObjectName(QStringLiteral("Frame2"));
+    setFont(look::verdana(9.75, look::Bold));
+    look::fillBackground(this, look::Navy);
+    look::setTextColour(this, Qt::white);
+
+    txtName = lineField(this, QStringLiteral("txtName"), twips(85, 360, 3375, 285));
+    txtEmail = lineField(this, QStringLiteral("txtEmail"), twips(3600, 360, 3375, 285));
+    txtFriendName = lineField(this, QStringLiteral("txtFriendName"), twips(85, 720, 3375, 285));
+    txtFriendEmail = lineField(this, QStringLiteral("txtFriendEmail"), twips(3600, 720, 3375, 285));
+
+    // Placed below the frame's lower edge, so the frame hides it; it still takes the focus and its text.
+    txtMessage = new QPlainTextEdit(this);
+    txtMessage->setObjectName(QStringLiteral("txtMessage"));
+    txtMessage->setFont(look::msSansSerif(8.25));
+    txtMessage->setGeometry(twips(4800, 3600, 1815, 495));
+    txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMessage->setTabChangesFocus(true);
+
+    cmdSubmit = pushButton(this, QStringLiteral("cmdSubmit"), twips(1920, 1080, 3375, 285),
+                           QStringLiteral("Refer A Friend &Now"));
+    connect(cmdSubmit, &QPushButton::clicked, this, &ReferralForm::cmdSubmit_Click);
+
+    name_ = new PromptTextField(txtName, ReferralPrompt::Name);
+    email_ = new PromptTextField(txtEmail, ReferralPrompt::Email);
+    friendName_ = new PromptTextField(txtFriendName, ReferralPrompt::FriendName);
+    friendEmail_ = new PromptTextField(txtFriendEmail, ReferralPrompt::FriendEmail);
+    message_ = new PromptTextField(txtMessage, ReferralPrompt::Message);
+    for (PromptTextField* field : {name_, email_, friendName_, friendEmail_})
+        field->setText(field->prompt());
+    // The message starts as its prompt and a line break, which is not the prompt: it is sent untouched.
+    message_->setText(ReferralPrompt::Message + QStringLiteral("\r\n"));
+    for (PromptTextField* field : {name_, email_, friendName_, friendEmail_, message_})
+        field->widget()->setAccessibleName(field->prompt());
+
+    connect(name_, &PromptTextField::gotFocus, this, &ReferralForm::txtName_GotFocus);
+    connect(name_, &PromptTextField::lostFocus, this, &ReferralForm::txtName_LostFocus);
+    connect(email_, &PromptTextField::gotFocus, this, &ReferralForm::txtEmail_GotFocus);
+    connect(email_, &PromptTextField::lostFocus, this, &ReferralForm::txtEmail_LostFocus);
+    connect(friendName_, &PromptTextField::gotFocus, this, &ReferralForm::txtFriendName_GotFocus);
+    connect(friendName_, &PromptTextField::lostFocus, this, &ReferralForm::txtFriendName_LostFocus);
+    connect(friendEmail_, &PromptTextField::gotFocus, this, &ReferralForm::txtFriendEmail_GotFocus);
+    connect(friendEmail_, &PromptTextField::lostFocus, this, &ReferralForm::txtFriendEmail_LostFocus);
+    connect(message_, &PromptTextField::gotFocus, this, &ReferralForm::txtMessage_GotFocus);
+    connect(message_, &PromptTextField::lostFocus, this, &ReferralForm::txtMessage_LostFocus);
+    new KeyPressFilter(txtEmail, [this](std::int16_t& code) { txtEmail_KeyPress(code); });
+    new KeyPressFilter(txtFriendEmail, [this](std::int16_t& code) { txtFriendEmail_KeyPress(code); });
+}
+
+void ReferralForm::txtName_GotFocus() {
+    name_->clearPromptOnFocus();
+}
+void ReferralForm::txtName_LostFocus() {
+    name_->restorePromptOnLeave();
+}
+void ReferralForm::txtEmail_GotFocus() {
+    email_->clearPromptOnFocus();
+}
+void ReferralForm::txtEmail_KeyPress(std::int16_t& code) {
+    refuseSpace(code, txtEmail);
+}
+void ReferralForm::txtEmail_LostFocus() {
+    email_->restorePromptOnLeave();
+}
+void ReferralForm::txtFriendName_GotFocus() {
+    friendName_->clearPromptOnFocus();
+}
+void ReferralForm::txtFriendName_LostFocus() {
+    friendName_->restorePromptOnLeave();
+}
+void ReferralForm::txtFriendEmail_GotFocus() {
+    friendEmail_->clearPromptOnFocus();
+}
+void ReferralForm::txtFriendEmail_KeyPress(std::int16_t& code) {
+    refuseSpace(code, txtFriendEmail);
+}
+void ReferralForm::txtFriendEmail_LostFocus() {
+    friendEmail_->restorePromptOnLeave();
+}
+void ReferralForm::txtMessage_GotFocus() {
+    message_->clearPromptOnFocus();
+}
+void ReferralForm::txtMessage_LostFocus() {
+    message_->restorePromptOnLeave();
+}
+
+void ReferralForm::refuseSpace(std::int16_t& code, QWidget* field) {
+    if (code != ' ')
+        return;
+    program_.message(QStringLiteral("Email Address Cannot Contain Space"), MessageIcon::Critical);
+    code = 0;
+    field->setFocus();
+}
+
+void ReferralForm::cmdSubmit_Click() {
+    TellAFriend& referral = program_.tellAFriend();
+    referral.strYourName = trimSpaces(name_->text());
+    referral.strYourEmail = trimSpaces(email_->text());
+    referral.strYourMessage = trimSpaces(message_->text());
+    referral.strFriendName = trimSpaces(friendName_->text());
+    referral.strFriendEmail = trimSpaces(friendEmail_->text());
+
+    const QString& own = referral.strYourEmail;
+    const QString& friends = referral.strFriendEmail;
+    if (own == friends) {
+        program_.message(QStringLiteral("Please Enter Distinct Email Addresses"), MessageIcon::Critical);
+        return;
+    }
+    // Proper means an "@" and a "." somewhere; nothing else about the address is examined.
+    const QString improper = QStringLiteral("Please Enter Proper Email Address");
+    if (!own.contains(QLatin1Char('@')) || !friends.contains(QLatin1Char('@'))) {
+        program_.message(improper, MessageIcon::Critical);
+        return;
+    }
+    if (!own.contains(QLatin1Char('.')) || !friends.contains(QLatin1Char('.'))) {
+        program_.message(improper, MessageIcon::Critical);
+        return;
+    }
+    referral.Submit_TellAFriend();
+}
+
+} // namespace numivex

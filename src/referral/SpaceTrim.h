@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace numivex {
+
+// Removes leading and trailing spaces (code 32) only: tabs and line breaks stay.
+inline QString trimSpaces(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace numivex

@@ -1,0 +1,53 @@
+#include "referral/TellAFriend.h"
+
+#include "app/Titles.h"
+#include "platform/Desktop.h"
+#include "referral/SpaceTrim.h"
+#include "web/PageCatalogue.h"
+
+#include <QUrl>
+#include <array>
+
+namespace numivex {
+
+namespace {
+
+// RFC 3986 unreserved characters stay, everything else becomes %XX of its UTF-8 bytes.
+QString queryValue(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+bool filledIn(const QString& value, const QString& prompt) {
+    const QString trimmed = trimSpaces(value);
+    return !trimmed.isEmpty() && trimmed != prompt;
+}
+
+} // namespace
+
+void TellAFriend::Submit_TellAFriend() {
+    const std::array<std::tuple<const QString&, const QString&, QString>, 5> checks{{
+        {strYourName, ReferralPrompt::Name, QStringLiteral("Please Enter Your Name")},
+        {strYourEmail, ReferralPrompt::Email, QStringLiteral("Please Enter Your Email")},
+        {strYourMessage, ReferralPrompt::Message, QStringLiteral("Please Enter Your Message")},
+        {strFriendName, ReferralPrompt::FriendName, QStringLiteral("Please Enter Your Friend's Name")},
+        {strFriendEmail, ReferralPrompt::FriendEmail, QStringLiteral("Please Enter Your Friend's Email")},
+    }};
+    for (const auto& [value, prompt, message] : checks) {
+        if (!filledIn(value, prompt)) {
+            desktop_.showMessage(message, MessageIcon::Critical, MessageButtons::Ok, ApplicationTitle);
+            return;
+        }
+    }
+    strTellAFriendURL = referralAddress();
+    pages_.OpenWebAddress(strTellAFriendURL);
+}
+
+QString TellAFriend::referralAddress() const {
+    return QString::fromLatin1(PageAddress::ReferAFriend) + QStringLiteral("&taf1=") +
+           queryValue(strYourName) + QStringLiteral("&taf2=") + queryValue(strYourEmail) +
+           QStringLiteral("&taf3=") + queryValue(strYourMessage) + QStringLiteral("&taf4=") +
+           queryValue(strFriendName) + QStringLiteral("&taf5=") + queryValue(strFriendEmail) +
+           QStringLiteral("&taf6=") + queryValue(QString::fromLatin1(PageAddress::ProductFolder));
+}
+
+} // namespace numivex

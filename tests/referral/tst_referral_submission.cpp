@@ -1,0 +1,273 @@
+#include "ProgramFixture.h"
+#include "app/WindowRegistry.h"
+#include "referral/PromptTextField.h"
+#include "referral/ReferralForm.h"
+#include "referral/TellAFriend.h"
+#include "referral/frmNagScreen2.h"
+#include "screens/frmMain.h"
+#include "web/PublisherSite.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+using namespace numivex;
+using namespace numivex::testing;
+
+namespace {
+
+const QString Untouched = QStringLiteral("<untouched>");
+const QString ReferralPage =
+    QStringLiteral(NUMIVEX_BASE_ADDRESS "/numivex-free/ssd.php?page=vxms-refer-a-friend");
+const QString ProductFolder = QStringLiteral(NUMIVEX_BASE_ADDRESS "/numivex-free/");
+
+// The query as a PHP page reads it: pairs split at "&" and the first "=", "+" read as a space, %XX decoded.
+QList<std::pair<QString, QString>> phpQuery(const QString& address) {
+    QList<std::pair<QString, QString>> pairs;
+    const QString query = address.mid(address.indexOf(QLatin1Char('?')) + 1);
+    for (const QString& piece : query.split(QLatin1Char('&'))) {
+        const qsizetype equals = piece.indexOf(QLatin1Char('='));
+        const auto decode = [](QString text) {
+            text.replace(QLatin1Char('+'), QLatin1Char(' '));
+            return QUrl::fromPercentEncoding(text.toLatin1());
+        };
+        pairs.append({decode(piece.left(equals)), decode(piece.mid(equals + 1))});
+    }
+    return pairs;
+}
+
+} // namespace
+
+class TestReferralSubmission : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void eachFormGivesOneMessageOrOneAddress_data();
+    void eachFormGivesOneMessageOrOneAddress();
+    void entriesAreCopiedBeforeAnyCheck();
+    void untouchedMessageTravelsAsPromptAndLineBreak();
+    void valuesArriveAsTypedWhateverTheyHold_data();
+    void valuesArriveAsTypedWhateverTheyHold();
+    void moduleChecksReportMissingAddresses_data();
+    void moduleChecksReportMissingAddresses();
+    void submittingResetsNothing();
+
+private:
+    void fill(const QString& name, const QString& email, const QString& friendName,
+              const QString& friendEmail, const QString& message);
+    ReferralForm* form() { return fixture->program->windows().nag2()->Frame2; }
+    std::unique_ptr<ProgramFixture> fixture;
+};
+
+void TestReferralSubmission::init() {
+    fixture = std::make_unique<ProgramFixture>();
+    fixture->startQuietly();
+    fixture->program->windows().main()->close();
+}
+
+void TestReferralSubmission::cleanup() {
+    fixture.reset();
+}
+
+void TestReferralSubmission::fill(const QString& name, const QString& email, const QString& friendName,
+                                  const QString& friendEmail, const QString& message) {
+    ReferralForm* f = form();
+    const std::pair<PromptTextField*, QString> entries[] = {{&f->name(), name},
+                                                            {&f->email(), email},
+                                                            {&f->friendName(), friendName},
+                                                            {&f->friendEmail(), friendEmail},
+                                                            {&f->message(), message}};
+    for (const auto& [field, entry] : entries)
+        if (entry != Untouched)
+            field->setText(entry);
+}
+
+void TestReferralSubmission::eachFormGivesOneMessageOrOneAddress_data() {
+    QTest::addColumn<QStringList>("entries"); // name, own address, friend's name, friend's address, message
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("query"); // after the page key, when the form goes through
+    const QString u = Untouched;
+    const QString distinct = QStringLiteral("Please Enter Distinct Email Addresses");
+    const QString proper = QStringLiteral("Please Enter Proper Email Address");
+    const QString folder = QString::fromLatin1(QUrl::toPercentEncoding(ProductFolder));
+    QTest::newRow("untouched form") << QStringList{u, u, u, u, u} << proper << "";
+    QTest::newRow("same addresses") << QStringList{"Bob", "a@b.c", "Ann", "a@b.c", u} << distinct << "";
+    QTest::newRow("same, without @") << QStringList{"Bob", "abc", "Ann", "abc", u} << distinct << "";
+    QTest::newRow("same after trimming")
+        << QStringList{"Bob", " a@b.c", "Ann", "a@b.c  ", u} << distinct << "";
+    QTest::newRow("both empty") << QStringList{"Bob", "", "Ann", "", u} << distinct << "";
+    QTest::newRow("own without @") << QStringList{"Bob", "ab.c", "Ann", "x@y.z", u} << proper << "";
+    QTest::newRow("friend's without @") << QStringList{"Bob", "a@b.c", "Ann", "xy.z", u} << proper << "";
+    QTest::newRow("own without .") << QStringList{"Bob", "a@bc", "Ann", "x@y.z", u} << proper << "";
+    QTest::newRow("friend's without .") << QStringList{"Bob", "a@b.c", "Ann", "x@yz", u} << proper << "";
+    QTest::newRow("name untouched") << QStringList{u, "a@b.c", "Ann", "x@y.z", u} << "Please Enter Your Name"
+                                    << "";
+    QTest::newRow("name only spaces")
+        << QStringList{"   ", "a@b.c", "Ann", "x@y.z", u} << "Please Enter Your Name"
+        << "";
+    QTest::newRow("message emptied") << QStringList{"Bob", "a@b.c", "Ann", "x@y.z", ""}
+                                     << "Please Enter Your Message"
+                                     << "";
+    QTest::newRow("message is the bare prompt")
+        << QStringList{"Bob", "a@b.c", "Ann", "x@y.z", "Your Message"} << "Please Enter Your Message"
+        << "";
+    QTest::newRow("friend's name untouched")
+        << QStringList{"Bob", "a@b.c", u, "x@y.z", u} << "Please Enter Your Friend's Name"
+        << "";
+    QTest::newRow("friend's name with spaces around the prompt")
+        << QStringList{"Bob", "a@b.c", " Friend's Name ", "x@y.z", u} << "Please Enter Your Friend's Name"
+        << "";
+    QTest::newRow("goes through")
+        << QStringList{"Bob", "bob@example.com", "Ann", "ann@example.org", "Hi"} << ""
+        << "&taf1=Bob&taf2=bob%40example.com&taf3=Hi&taf4=Ann&taf5=ann%40example.org&taf6=" + folder;
+    QTest::newRow("addresses differing in case")
+        << QStringList{"Bob", "A@b.c", "Ann", "a@b.c", "Hi"} << ""
+        << "&taf1=Bob&taf2=A%40b.c&taf3=Hi&taf4=Ann&taf5=a%40b.c&taf6=" + folder;
+    QTest::newRow("dot only before @")
+        << QStringList{"Bob", "a.b@c", "Ann", "x.y@z", "Hi"} << ""
+        << "&taf1=Bob&taf2=a.b%40c&taf3=Hi&taf4=Ann&taf5=x.y%40z&taf6=" + folder;
+    QTest::newRow("spaces around entries")
+        << QStringList{" Bob  ", " a@b.c ", "  Ann", "x@y.z ", " Hi "} << ""
+        << "&taf1=Bob&taf2=a%40b.c&taf3=Hi&taf4=Ann&taf5=x%40y.z&taf6=" + folder;
+}
+
+void TestReferralSubmission::eachFormGivesOneMessageOrOneAddress() {
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, query);
+    fill(entries[0], entries[1], entries[2], entries[3], entries[4]);
+    form()->cmdSubmit->click();
+    if (message.isEmpty()) {
+        QVERIFY(fixture->desktop.messages.isEmpty());
+        QCOMPARE(fixture->desktop.openedAddresses, QStringList{ReferralPage + query});
+        QCOMPARE(fixture->program->tellAFriend().strTellAFriendURL, ReferralPage + query);
+    } else {
+        QCOMPARE(fixture->desktop.messageTexts(), QStringList{message});
+        QCOMPARE(fixture->desktop.messages.first().icon, MessageIcon::Critical);
+        QCOMPARE(fixture->desktop.messages.first().buttons, MessageButtons::Ok);
+        QCOMPARE(fixture->desktop.messages.first().title, QStringLiteral("Numivex"));
+        QVERIFY(fixture->desktop.openedAddresses.isEmpty());
+    }
+}
+
+void TestReferralSubmission::entriesAreCopiedBeforeAnyCheck() {
+    fill(QStringLiteral(" Bob "), QStringLiteral("same@x.y"), QStringLiteral("Ann "),
+         QStringLiteral(" same@x.y"), Untouched);
+    form()->cmdSubmit->click();
+    QCOMPARE(fixture->desktop.messageTexts(),
+             QStringList{QStringLiteral("Please Enter Distinct Email Addresses")});
+    const TellAFriend& referral = fixture->program->tellAFriend();
+    QCOMPARE(referral.strYourName, QStringLiteral("Bob"));
+    QCOMPARE(referral.strYourEmail, QStringLiteral("same@x.y"));
+    QCOMPARE(referral.strYourMessage, QStringLiteral("Your Message\r\n"));
+    QCOMPARE(referral.strFriendName, QStringLiteral("Ann"));
+    QCOMPARE(referral.strFriendEmail, QStringLiteral("same@x.y"));
+}
+
+void TestReferralSubmission::untouchedMessageTravelsAsPromptAndLineBreak() {
+    fill(QStringLiteral("Bob"), QStringLiteral("bob@example.com"), QStringLiteral("Ann"),
+         QStringLiteral("ann@example.org"), Untouched);
+    form()->cmdSubmit->click();
+    QCOMPARE(fixture->desktop.openedAddresses.size(), 1);
+    QVERIFY(fixture->desktop.openedAddresses.first().contains(
+        QStringLiteral("&taf3=Your%20Message%0D%0A&taf4=")));
+}
+
+void TestReferralSubmission::valuesArriveAsTypedWhateverTheyHold_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("sentName");
+    QTest::addColumn<QString>("sentMessage");
+    const auto same = [](const char* name, const char* message) {
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(message)
+                            << QString::fromUtf8(name) << QString::fromUtf8(message);
+    };
+    same("Bob & Ann #1 = +x%41; /?", "a&taf5=evil@x.y");
+    same("Bob\tSmith", "line one\r\nline two\r\n");
+    same("100% %20 %%", "%0D%0A");
+    same("Zoë Ørsted 日本語", "Grüße");
+    same("Bob 😀", "🎉 party");
+    QTest::newRow("spaces around, plus and spaces inside") << " a + b  c "
+                                                           << "  x  "
+                                                           << "a + b  c"
+                                                           << "x";
+}
+
+void TestReferralSubmission::valuesArriveAsTypedWhateverTheyHold() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QString, sentName);
+    QFETCH(QString, sentMessage);
+    const QString email = QStringLiteral("bob+tag@example.com");
+    const QString friendName = QStringLiteral("O'Neil & Sons");
+    const QString friendEmail = QStringLiteral("ann.o'neil@example.org");
+    fill(name, email, friendName, friendEmail, message);
+    form()->cmdSubmit->click();
+    QVERIFY(fixture->desktop.messages.isEmpty());
+    QCOMPARE(fixture->desktop.openedAddresses.size(), 1);
+    const QString address = fixture->desktop.openedAddresses.first();
+    QVERIFY(address.startsWith(ReferralPage + QStringLiteral("&taf1=")));
+    for (const QChar c : address) // nothing but plain printable ASCII reaches the browser
+        QVERIFY2(c.unicode() > 32 && c.unicode() < 127, qPrintable(address));
+
+    const QList<std::pair<QString, QString>> expected{
+        {"page", "vxms-refer-a-friend"}, {"taf1", sentName},   {"taf2", email},
+        {"taf3", sentMessage},           {"taf4", friendName}, {"taf5", friendEmail},
+        {"taf6", ProductFolder},
+    };
+    QCOMPARE(phpQuery(address), expected);
+}
+
+void TestReferralSubmission::moduleChecksReportMissingAddresses_data() {
+    QTest::addColumn<QString>("ownAddress");
+    QTest::addColumn<QString>("friendsAddress");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("own address empty") << ""
+                                       << "x@y.z"
+                                       << "Please Enter Your Email";
+    QTest::newRow("own address the prompt") << "Your Email Address"
+                                            << "x@y.z"
+                                            << "Please Enter Your Email";
+    QTest::newRow("friend's address empty") << "a@b.c"
+                                            << "  "
+                                            << "Please Enter Your Friend's Email";
+    QTest::newRow("friend's address the prompt") << "a@b.c"
+                                                 << "Friend's Email Address"
+                                                 << "Please Enter Your Friend's Email";
+}
+
+void TestReferralSubmission::moduleChecksReportMissingAddresses() {
+    // The button's own checks keep these from ever reaching the module; the module checks them all the same.
+    QFETCH(QString, ownAddress);
+    QFETCH(QString, friendsAddress);
+    QFETCH(QString, message);
+    TellAFriend& referral = fixture->program->tellAFriend();
+    referral.strYourName = QStringLiteral("Bob");
+    referral.strYourEmail = ownAddress;
+    referral.strYourMessage = QStringLiteral("Hi");
+    referral.strFriendName = QStringLiteral("Ann");
+    referral.strFriendEmail = friendsAddress;
+    referral.Submit_TellAFriend();
+    QCOMPARE(fixture->desktop.messageTexts(), QStringList{message});
+    QVERIFY(fixture->desktop.openedAddresses.isEmpty());
+}
+
+void TestReferralSubmission::submittingResetsNothing() {
+    fill(QStringLiteral(" Bob "), QStringLiteral("bob@example.com"), QStringLiteral("Ann"),
+         QStringLiteral("ann@example.org"), Untouched);
+    form()->cmdSubmit->click();
+    form()->cmdSubmit->click();
+    QCOMPARE(fixture->desktop.openedAddresses.size(), 2);
+    QCOMPARE(fixture->desktop.openedAddresses.at(0), fixture->desktop.openedAddresses.at(1));
+    QVERIFY(fixture->desktop.messages.isEmpty()); // no confirmation either
+    QCOMPARE(form()->txtName->text(), QStringLiteral(" Bob "));
+    QCOMPARE(form()->message().text(), QStringLiteral("Your Message\r\n"));
+    QCOMPARE(fixture->visibleWindows(), QStringList{QStringLiteral("frmNagScreen2")});
+    QVERIFY(fixture->desktop.exitCodes.isEmpty());
+}
+
+QTEST_MAIN(TestReferralSubmission)
+#include "tst_referral_submission.moc"
