@@ -1,9 +1,11 @@
 #include "platform/QtDesktop.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTime>
 #include <QUrl>
@@ -25,6 +27,17 @@ QString displayedText(QString text) {
     return text;
 }
 
+// The window a message box belongs to, so that it stacks above it: the active window, or else a visible
+// window kept on top of the others, which would otherwise hide the box.
+QWidget* messageOwner() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
 QtDesktop::QtDesktop(QString instanceLockPath) : instanceLockPath_(std::move(instanceLockPath)) {}
@@ -33,17 +46,20 @@ QtDesktop::~QtDesktop() = default;
 
 MessageAnswer QtDesktop::showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
                                      const QString& title) {
-    QMessageBox box(toQtIcon(icon), title, displayedText(text));
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    // On the heap and watched: should its owner go while the box is open, the box goes with it.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(toQtIcon(icon), title, displayedText(text), QMessageBox::NoButton, messageOwner());
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
     if (buttons == MessageButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
     }
-    const int pressed = box.exec();
+    const int pressed = box->exec();
+    delete box.data();
     if (buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
     return pressed == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;

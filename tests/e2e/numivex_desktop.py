@@ -158,3 +158,29 @@ def click(accessible):
 
 def activate_window(title):
     xdotool("search", "--sync", "--onlyvisible", "--name", title, "windowactivate", "--sync")
+
+
+def settings_file():
+    """The program's settings store inside the private desktop's configuration folder."""
+    return os.path.join(os.environ["XDG_CONFIG_HOME"], "NumivexApp", "NumivexApp.ini")
+
+
+def message_box(program, text_start, timeout=15.0):
+    """Waits for one of the program's message boxes whose text starts with text_start."""
+    def found():
+        for frame in program.showing_frames():
+            for name in program.names(frame, "label"):
+                if name.startswith(text_start):
+                    return frame
+        return None
+    return wait_until(f"the message box '{text_start}'", found, timeout)
+
+
+def showing_frame_with(program, role, name, timeout=15.0):
+    return wait_until(f"a window with the {role} '{name}'",
+                      lambda: program.frame_showing(lambda f: RunningProgram.find(f, role, name) is not None),
+                      timeout)
+
+
+def gone(program, role, name):
+    return program.frame_showing(lambda f: RunningProgram.find(f, role, name) is not None) is None
