@@ -34,11 +34,9 @@ frmNagScreen2::frmNagScreen2(Program& program) : program_(program) {
     setFixedSize(look::pixels(11115), look::pixels(4725));
     look::fillBackground(this, Qt::white);
 
-    picNagscreen2Icon = new QLabel(this);
-    picNagscreen2Icon->setObjectName(QStringLiteral("picNagscreen2Icon"));
-    picNagscreen2Icon->setAccessibleName(QStringLiteral("Numivex icon"));
-    picNagscreen2Icon->setGeometry(twips(360, 120, 540, 540));
-    picNagscreen2Icon->setAlignment(Qt::AlignCenter);
+    // Its picture is set by the load step.
+    picNagscreen2Icon =
+        look::iconPicture(this, QStringLiteral("picNagscreen2Icon"), twips(360, 120, 540, 540), {});
     picNagscreen2Icon->setFocusPolicy(Qt::TabFocus);
 
     lblNagScreen2Caption = look::label(this, QStringLiteral("lblNagScreen2Caption"), twips(1080, 240, 0, 0),
@@ -76,13 +74,9 @@ frmNagScreen2::frmNagScreen2(Program& program) : program_(program) {
                          exitscreen::FamilyInvitation, look::verdana(9), Qt::white);
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblGoToHome = new ClickableLabel(Frame6);
-    lblGoToHome->setObjectName(QStringLiteral("lblGoToHome"));
-    lblGoToHome->setFont(look::verdana(9, look::Bold | look::Underlined));
-    look::setTextColour(lblGoToHome, look::Yellow);
-    lblGoToHome->setText(exitscreen::FamilyLink);
-    lblGoToHome->setGeometry(twips(75, 4250, 3585, 210));
-    lblGoToHome->setHandCursor();
+    lblGoToHome = ClickableLabel::create(Frame6, QStringLiteral("lblGoToHome"), twips(75, 4250, 3585, 210),
+                                         exitscreen::FamilyLink,
+                                         look::verdana(9, look::Bold | look::Underlined), look::Yellow);
     look::shrinkToFit(lblGoToHome);
     connect(lblGoToHome, &ClickableLabel::clicked, this, &frmNagScreen2::lblGoToHome_Click);
 

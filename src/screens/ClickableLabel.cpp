@@ -1,5 +1,7 @@
 #include "screens/ClickableLabel.h"
 
+#include "screens/Look.h"
+
 #include <QMouseEvent>
 
 namespace numivex {
@@ -7,6 +9,20 @@ namespace numivex {
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::NoFocus);
     setTextFormat(Qt::PlainText);
+}
+
+ClickableLabel* ClickableLabel::create(QWidget* parent, const QString& name, const QRect& place,
+                                       const QString& text, const QFont& font, const QColor& colour,
+                                       bool handCursor) {
+    auto* label = new ClickableLabel(parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    look::setTextColour(label, colour);
+    label->setText(text);
+    label->setGeometry(place);
+    if (handCursor)
+        label->setHandCursor();
+    return label;
 }
 
 void ClickableLabel::setHandCursor() {

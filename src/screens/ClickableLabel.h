@@ -10,6 +10,11 @@ class ClickableLabel : public QLabel {
 public:
     explicit ClickableLabel(QWidget* parent = nullptr);
 
+    // A clickable label at its place, in its font and text colour; links show the pointing hand.
+    static ClickableLabel* create(QWidget* parent, const QString& name, const QRect& place,
+                                  const QString& text, const QFont& font, const QColor& colour,
+                                  bool handCursor = true);
+
     // Shows the pointing hand over the label.
     void setHandCursor();
 

@@ -80,6 +80,17 @@ QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QS
     return widget;
 }
 
+QLabel* iconPicture(QWidget* parent, const QString& name, const QRect& place, const QIcon& icon) {
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(name);
+    picture->setAccessibleName(QStringLiteral("Numivex icon"));
+    picture->setGeometry(place);
+    picture->setAlignment(Qt::AlignCenter);
+    if (!icon.isNull())
+        picture->setPixmap(icon.pixmap(32, 32));
+    return picture;
+}
+
 QString withoutAccessKeys(const QString& caption) {
     QString shown;
     shown.reserve(caption.size());

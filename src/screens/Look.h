@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -49,6 +50,9 @@ void setButtonFace(QWidget* button);
 // A plain-text label at its place; autoSize makes it as large as its text, keeping its top-left corner.
 QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QString& text,
               const QFont& font, const QColor& colour, bool autoSize = false);
+
+// The program icon as a picture at its place.
+QLabel* iconPicture(QWidget* parent, const QString& name, const QRect& place, const QIcon& icon);
 
 // Text as a caption with access keys shows it: "&&" is one ampersand, a single "&" marks the next letter.
 QString withoutAccessKeys(const QString& caption);

@@ -21,14 +21,8 @@ namespace {
 
 ClickableLabel* promotionLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,
                                const QFont& font, const QColor& colour) {
-    auto* label = new ClickableLabel(parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    look::setTextColour(label, colour);
-    label->setText(text);
+    ClickableLabel* label = ClickableLabel::create(parent, name, place, text, font, colour);
     label->setWordWrap(true);
-    label->setGeometry(place);
-    label->setHandCursor();
     return label;
 }
 

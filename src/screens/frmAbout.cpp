@@ -23,18 +23,13 @@ namespace {
 using look::twips;
 
 ClickableLabel* link(QWidget* parent, const QString& name, const QRect& place, const QString& text) {
-    auto* label = new ClickableLabel(parent);
-    label->setObjectName(name);
-    label->setFont(look::verdana(8.25, look::Bold | look::Underlined));
-    look::setTextColour(label, Qt::white);
-    label->setText(text);
-    label->setGeometry(place);
+    ClickableLabel* label = ClickableLabel::create(
+        parent, name, place, text, look::verdana(8.25, look::Bold | look::Underlined), Qt::white);
     // Substitute fonts run wider than the designed one: never cut a link short, and keep it inside the
     // window.
     const int width = qMax(place.width(), label->sizeHint().width());
     const int rightmostLeft = look::pixels(6345) - 8 - width;
     label->setGeometry(qMax(8, qMin(place.left(), rightmostLeft)), place.top(), width, place.height() + 2);
-    label->setHandCursor();
     return label;
 }
 
@@ -50,12 +45,8 @@ frmAbout::frmAbout(Program& program) : program_(program) {
     setFixedSize(look::pixels(6345), look::pixels(3960));
     look::fillBackground(this, look::DarkOlive);
 
-    picIcon = new QLabel(this);
-    picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setAccessibleName(QStringLiteral("Numivex icon"));
-    picIcon->setGeometry(twips(150, 150, 510, 510));
-    picIcon->setAlignment(Qt::AlignCenter);
-    picIcon->setPixmap(applicationIcon().pixmap(32, 32));
+    picIcon =
+        look::iconPicture(this, QStringLiteral("picIcon"), twips(150, 150, 510, 510), applicationIcon());
     look::fillBackground(picIcon, QApplication::palette().color(QPalette::Window));
 
     Label2 = look::label(this, QStringLiteral("Label2"), twips(960, 240, 3885, 240), WindowCaption,

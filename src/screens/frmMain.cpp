@@ -53,14 +53,11 @@ frmMain::frmMain(Program& program) : ReadingScreen(program, mainScreenDesign()) 
     setObjectName(QStringLiteral("frmMain"));
     const QFont instructionFont = look::verdana(8.25, look::Bold);
 
-    Label2 = new ClickableLabel(Frame1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(instructionFont);
-    look::setTextColour(Label2, look::PaleCyan);
-    Label2->setText(promotion::ProductBlurb);
+    // The product blurb acts on a click but does not look like a link.
+    Label2 = ClickableLabel::create(Frame1, QStringLiteral("Label2"), twips(240, 240, 6855, 615),
+                                    promotion::ProductBlurb, instructionFont, look::PaleCyan, false);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label2->setGeometry(twips(240, 240, 6855, 615));
     connect(Label2, &ClickableLabel::clicked, this, &frmMain::Label2_Click);
 
     lblMsgOne = look::label(Frame1, QStringLiteral("lblMsgOne"), twips(1695, 960, 3960, 195),

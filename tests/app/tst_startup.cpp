@@ -81,11 +81,7 @@ void TestStartup::secondCopyIsRefusedAndEndsWithoutAWindow() {
     fixture.program->start();
 
     QCOMPARE(fixture.desktop.messages.size(), 1);
-    const RecordedMessage& message = fixture.desktop.messages.first();
-    QCOMPARE(message.text, QStringLiteral("Application is already running"));
-    QCOMPARE(message.icon, MessageIcon::Information);
-    QCOMPARE(message.buttons, MessageButtons::Ok);
-    QCOMPARE(message.title, QStringLiteral("Numivex"));
+    verifyMessage(fixture.desktop.messages.first(), QStringLiteral("Application is already running"));
     QVERIFY(visibleWhileRefused.isEmpty());
     QCOMPARE(fixture.desktop.exitCodes, QList<int>{0});
     QCOMPARE(fixture.desktop.events.last(), QStringLiteral("end: 0"));

@@ -5,11 +5,10 @@ copy killed outright does not keep the next one from starting."""
 import datetime
 import os
 import signal
-import sys
 import tempfile
 
 from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, gone,
-                             message_box, settings_file, showing_frame_with, wait_until, xdotool)
+                             message_box, run_check, settings_file, showing_frame_with, wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
 NUMBER_BOX = ("text", "Nine-digit number")
@@ -112,8 +111,4 @@ def main(executable, base):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1], sys.argv[2])
-    except CheckFailed as failure:
-        print(f"end-to-end check failed: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_check(main)

@@ -4,6 +4,7 @@ and types and clicks through xdotool. Runs inside private-desktop.sh."""
 import os
 import signal
 import subprocess
+import sys
 import time
 
 import pyatspi
@@ -184,3 +185,12 @@ def showing_frame_with(program, role, name, timeout=15.0):
 
 def gone(program, role, name):
     return program.frame_showing(lambda f: RunningProgram.find(f, role, name) is not None) is None
+
+
+def run_check(check):
+    """Runs a check with the program's path and the publisher's base address from the command line."""
+    try:
+        check(*sys.argv[1:])
+    except CheckFailed as failure:
+        print(f"end-to-end check failed: {failure}", file=sys.stderr)
+        sys.exit(1)

@@ -1,12 +1,11 @@
 """Every menu entry and promotional label of the running program hands its exact page address to the
 desktop, and the about screen opens modally and closes with Enter, Esc and OK."""
 
-import sys
 import tempfile
 import time
 
-from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, wait_until,
-                             xdotool)
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, run_check,
+                             wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
 
@@ -101,8 +100,4 @@ def main(executable, base):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1], sys.argv[2])
-    except CheckFailed as failure:
-        print(f"end-to-end check failed: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_check(main)

@@ -1,11 +1,9 @@
 """A reading by keyboard alone: type 123456789, press Enter, and find the result screen showing 48."""
 
-import sys
-
-from numivex_desktop import CheckFailed, RunningProgram, wait_until, xdotool
+from numivex_desktop import CheckFailed, RunningProgram, run_check, wait_until, xdotool
 
 
-def main(executable):
+def main(executable, _base):
     program = RunningProgram(executable)
     try:
         main_screen = wait_until(
@@ -31,8 +29,4 @@ def main(executable):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except CheckFailed as failure:
-        print(f"end-to-end check failed: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_check(main)

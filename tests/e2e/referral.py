@@ -2,12 +2,11 @@
 opens one address whose decoded values are what was typed, each wrong form gives its one message, and Exit
 ends the process."""
 
-import sys
 import tempfile
 import urllib.parse
 
 from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, gone,
-                             message_box, showing_frame_with, wait_until, xdotool)
+                             message_box, run_check, showing_frame_with, wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
 
@@ -84,8 +83,4 @@ def main(executable, base):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1], sys.argv[2])
-    except CheckFailed as failure:
-        print(f"end-to-end check failed: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_check(main)

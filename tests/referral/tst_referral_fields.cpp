@@ -218,11 +218,7 @@ void TestReferralFields::emailFieldsRefuseATypedSpace() {
     QCOMPARE(box->text(), after);
     QCOMPARE(fixture->desktop.messages.size(), messages);
     if (messages) {
-        const RecordedMessage& message = fixture->desktop.messages.first();
-        QCOMPARE(message.text, NoSpace);
-        QCOMPARE(message.icon, MessageIcon::Critical);
-        QCOMPARE(message.buttons, MessageButtons::Ok);
-        QCOMPARE(message.title, QStringLiteral("Numivex"));
+        verifyMessage(fixture->desktop.messages.first(), NoSpace, MessageIcon::Critical);
     }
     QCOMPARE(screen->focusWidget(), box);
 }

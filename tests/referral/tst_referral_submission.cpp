@@ -145,10 +145,8 @@ void TestReferralSubmission::eachFormGivesOneMessageOrOneAddress() {
         QCOMPARE(fixture->desktop.openedAddresses, QStringList{ReferralPage + query});
         QCOMPARE(fixture->program->tellAFriend().strTellAFriendURL, ReferralPage + query);
     } else {
-        QCOMPARE(fixture->desktop.messageTexts(), QStringList{message});
-        QCOMPARE(fixture->desktop.messages.first().icon, MessageIcon::Critical);
-        QCOMPARE(fixture->desktop.messages.first().buttons, MessageButtons::Ok);
-        QCOMPARE(fixture->desktop.messages.first().title, QStringLiteral("Numivex"));
+        QCOMPARE(fixture->desktop.messages.size(), 1);
+        verifyMessage(fixture->desktop.messages.first(), message, MessageIcon::Critical);
         QVERIFY(fixture->desktop.openedAddresses.isEmpty());
     }
 }

@@ -103,11 +103,7 @@ void TestMainScreen::keyFilterAcceptsOrRefusesEachCode() {
     } else {
         QCOMPARE(int(filtered), 0);
         QCOMPARE(fixture->desktop.messages.size(), 1);
-        const RecordedMessage& message = fixture->desktop.messages.first();
-        QCOMPARE(message.text, OnlyNumbers);
-        QCOMPARE(message.icon, MessageIcon::Information);
-        QCOMPARE(message.buttons, MessageButtons::Ok);
-        QCOMPARE(message.title, QStringLiteral("Numivex"));
+        verifyMessage(fixture->desktop.messages.first(), OnlyNumbers);
     }
 }
 
@@ -177,9 +173,8 @@ void TestMainScreen::entryCheckRefusesShortEntries() {
     screen->txtNumber->setText(entry);
     screen->cmdExit->setFocus();
     QVERIFY(!screen->Validate_Number());
-    QCOMPARE(fixture->desktop.messageTexts(), QStringList{message});
-    QCOMPARE(fixture->desktop.messages.first().icon, MessageIcon::Information);
-    QCOMPARE(fixture->desktop.messages.first().title, QStringLiteral("Numivex"));
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    verifyMessage(fixture->desktop.messages.first(), message);
     QCOMPARE(screen->focusWidget(), screen->txtNumber);
 
     // Find Out stops at the check: nothing else changes.
@@ -284,11 +279,7 @@ void TestMainScreen::entriesWithoutNineDigitsAreRefused() {
     screen->cmdNext->click();
 
     QCOMPARE(fixture->desktop.messages.size(), 1);
-    const RecordedMessage& message = fixture->desktop.messages.first();
-    QCOMPARE(message.text, OnlyNumbers);
-    QCOMPARE(message.icon, MessageIcon::Information);
-    QCOMPARE(message.buttons, MessageButtons::Ok);
-    QCOMPARE(message.title, QStringLiteral("Numivex"));
+    verifyMessage(fixture->desktop.messages.first(), OnlyNumbers);
     QCOMPARE(screen->focusWidget(), screen->txtNumber);
     QCOMPARE(screen->txtNumber->text(), entry);
     QCOMPARE(fixture->visibleWindows(), QStringList{QStringLiteral("frmMain")});

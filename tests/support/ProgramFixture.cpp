@@ -78,3 +78,15 @@ bool EventCounter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace numivex::testing
+
+namespace numivex::testing {
+
+void verifyMessage(const RecordedMessage& message, const QString& text, MessageIcon icon,
+                   MessageButtons buttons) {
+    QCOMPARE(message.text, text);
+    QCOMPARE(message.icon, icon);
+    QCOMPARE(message.buttons, buttons);
+    QCOMPARE(message.title, QStringLiteral("Numivex"));
+}
+
+} // namespace numivex::testing

@@ -62,3 +62,9 @@ private:
     QEvent::Type type_;
 };
 } // namespace numivex::testing
+
+namespace numivex::testing {
+// Checks one recorded message box: its text, icon and buttons, and that it carries the application title.
+void verifyMessage(const RecordedMessage& message, const QString& text,
+                   MessageIcon icon = MessageIcon::Information, MessageButtons buttons = MessageButtons::Ok);
+} // namespace numivex::testing

@@ -1,3 +1,4 @@
+#include "ProgramFixture.h"
 #include "RecordingDesktop.h"
 #include "settings/SettingsStore.h"
 #include "web/PageCatalogue.h"
@@ -91,13 +92,10 @@ void TestUpdateReminder::questionIsAskedExactly() {
     PageCatalogue pages(desktop);
     RemindOfUpdate(settings, desktop, pages);
     QCOMPARE(desktop.messages.size(), 1);
-    const RecordedMessage& message = desktop.messages.first();
-    QCOMPARE(message.text, QStringLiteral("There maybe an update to this software available\r"
-                                          "Do you want to check for an update?"));
-    QVERIFY(!message.text.contains(QLatin1Char('\n')));
-    QCOMPARE(message.icon, MessageIcon::Information);
-    QCOMPARE(message.buttons, MessageButtons::YesNo);
-    QCOMPARE(message.title, QStringLiteral("Numivex"));
+    verifyMessage(desktop.messages.first(),
+                  QStringLiteral("There maybe an update to this software available\r"
+                                 "Do you want to check for an update?"),
+                  MessageIcon::Information, MessageButtons::YesNo);
     QCOMPARE(settings.ReadSetting(DurationKey), QStringLiteral("2026-01-15"));
 }
 
