@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <limits>
 
 namespace numivex {
 
@@ -23,6 +24,7 @@ QLineEdit* lineField(QWidget* parent, const QString& name, const QRect& place) {
     field->setObjectName(name);
     field->setFont(look::msSansSerif(8.25));
     field->setGeometry(place);
+    field->setMaxLength(std::numeric_limits<int>::max()); // no limit: a long pasted entry is kept whole
     return field;
 }
 

@@ -35,6 +35,7 @@ private slots:
     void emailFieldsRefuseATypedSpace_data();
     void emailFieldsRefuseATypedSpace();
     void pastedSpacesStay();
+    void longEntriesAreKeptWhole();
     void tabOrderRunsThroughTheFormAsDesigned();
 
 private:
@@ -221,6 +222,12 @@ void TestReferralFields::emailFieldsRefuseATypedSpace() {
         verifyMessage(fixture->desktop.messages.first(), NoSpace, MessageIcon::Critical);
     }
     QCOMPARE(screen->focusWidget(), box);
+}
+
+void TestReferralFields::longEntriesAreKeptWhole() {
+    const QString longName(40000, QLatin1Char('n'));
+    form()->name().setText(longName);
+    QCOMPARE(form()->txtName->text().size(), longName.size());
 }
 
 void TestReferralFields::pastedSpacesStay() {
