@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -29,8 +28,7 @@ using look::twips;
 
 frmNagScreen2::frmNagScreen2(Program& program) : program_(program) {
     setObjectName(QStringLiteral("frmNagScreen2"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(look::fixedBorder(Qt::Window));
     setFixedSize(look::pixels(11115), look::pixels(4725));
     look::fillBackground(this, Qt::white);
 
@@ -88,8 +86,7 @@ frmNagScreen2::frmNagScreen2(Program& program) : program_(program) {
         setTabOrder(order[i - 1], order[i]);
     cmdClose->setFocus();
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    look::centreOnScreen(this);
 }
 
 void frmNagScreen2::Form_Load() {

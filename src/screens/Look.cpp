@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 namespace numivex::look {
@@ -35,6 +36,16 @@ void shrinkToFit(QLabel* label) {
         smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
         label->setFont(smaller);
     }
+}
+
+Qt::WindowFlags fixedBorder(Qt::WindowType type) {
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 void fillBackground(QWidget* widget, const QColor& colour) {

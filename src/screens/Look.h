@@ -43,6 +43,10 @@ void shrinkToFit(QLabel* label);
 // A full-width band or frame: a plain container filled with one colour.
 QWidget* band(QWidget* parent, const QString& name, const QRect& place, const QColor& background);
 
+// A fixed single border with a close button only: no minimise, no maximise, no resizing.
+Qt::WindowFlags fixedBorder(Qt::WindowType type);
+void centreOnScreen(QWidget* window);
+
 void fillBackground(QWidget* widget, const QColor& colour);
 void setTextColour(QWidget* widget, const QColor& colour);
 void setButtonFace(QWidget* button);

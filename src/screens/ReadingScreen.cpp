@@ -12,7 +12,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QWindow>
 
 namespace numivex {
@@ -46,9 +45,7 @@ ReadingScreen::ReadingScreen(Program& program, const ReadingScreenDesign& design
     setWindowTitle(WindowCaption);
     setWindowIcon(applicationIcon());
     setFont(look::verdana(8.25));
-    // A fixed border with a close button only: no minimise, no maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(look::fixedBorder(Qt::Window));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -59,8 +56,7 @@ ReadingScreen::ReadingScreen(Program& program, const ReadingScreenDesign& design
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    look::centreOnScreen(this);
 }
 
 void ReadingScreen::buildBands(const ReadingScreenDesign& design) {

@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace numivex {
 
@@ -40,8 +39,7 @@ frmAbout::frmAbout(Program& program) : program_(program) {
     setWindowTitle(WindowCaption);
     setWindowIcon(applicationIcon());
     setFont(look::verdana(8.25));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(look::fixedBorder(Qt::Dialog));
     setFixedSize(look::pixels(6345), look::pixels(3960));
     look::fillBackground(this, look::DarkOlive);
 
@@ -82,8 +80,7 @@ frmAbout::frmAbout(Program& program) : program_(program) {
     cmdOK->setFocus();
     setDefaultAndCancelButtons(this, cmdOK, cmdOK);
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    look::centreOnScreen(this);
 }
 
 void frmAbout::cmdOK_Click() {
