@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <limits>
+#include <tuple>
 
 namespace numivex {
 
@@ -66,16 +67,18 @@ ReferralForm::ReferralForm(Program& program, QWidget* parent)
     for (PromptTextField* field : {name_, email_, friendName_, friendEmail_, message_})
         field->widget()->setAccessibleName(field->prompt());
 
-    connect(name_, &PromptTextField::gotFocus, this, &ReferralForm::txtName_GotFocus);
-    connect(name_, &PromptTextField::lostFocus, this, &ReferralForm::txtName_LostFocus);
-    connect(email_, &PromptTextField::gotFocus, this, &ReferralForm::txtEmail_GotFocus);
-    connect(email_, &PromptTextField::lostFocus, this, &ReferralForm::txtEmail_LostFocus);
-    connect(friendName_, &PromptTextField::gotFocus, this, &ReferralForm::txtFriendName_GotFocus);
-    connect(friendName_, &PromptTextField::lostFocus, this, &ReferralForm::txtFriendName_LostFocus);
-    connect(friendEmail_, &PromptTextField::gotFocus, this, &ReferralForm::txtFriendEmail_GotFocus);
-    connect(friendEmail_, &PromptTextField::lostFocus, this, &ReferralForm::txtFriendEmail_LostFocus);
-    connect(message_, &PromptTextField::gotFocus, this, &ReferralForm::txtMessage_GotFocus);
-    connect(message_, &PromptTextField::lostFocus, this, &ReferralForm::txtMessage_LostFocus);
+    using Handler = void (ReferralForm::*)();
+    const std::tuple<PromptTextField*, Handler, Handler> focusHandlers[] = {
+        {name_, &ReferralForm::txtName_GotFocus, &ReferralForm::txtName_LostFocus},
+        {email_, &ReferralForm::txtEmail_GotFocus, &ReferralForm::txtEmail_LostFocus},
+        {friendName_, &ReferralForm::txtFriendName_GotFocus, &ReferralForm::txtFriendName_LostFocus},
+        {friendEmail_, &ReferralForm::txtFriendEmail_GotFocus, &ReferralForm::txtFriendEmail_LostFocus},
+        {message_, &ReferralForm::txtMessage_GotFocus, &ReferralForm::txtMessage_LostFocus},
+    };
+    for (const auto& [field, gotFocus, lostFocus] : focusHandlers) {
+        connect(field, &PromptTextField::gotFocus, this, gotFocus);
+        connect(field, &PromptTextField::lostFocus, this, lostFocus);
+    }
     new KeyPressFilter(txtEmail, [this](std::int16_t& code) { txtEmail_KeyPress(code); });
     new KeyPressFilter(txtFriendEmail, [this](std::int16_t& code) { txtFriendEmail_KeyPress(code); });
 }

@@ -7,6 +7,7 @@
 
 #include <QUrl>
 #include <array>
+#include <tuple>
 
 namespace numivex {
 
