@@ -1,8 +1,10 @@
 #include "app/Program.h"
 
-#include "app/Attempt.h"
-#include "app/Titles.h"
 #include "app/WindowRegistry.h"
+#include "app/frmNagScreen.h"
+#include "kit/Attempt.h"
+#include "kit/Titles.h"
+#include "referral/frmNagScreen2.h"
 
 namespace numivex {
 
@@ -14,6 +16,25 @@ Program::~Program() = default;
 
 MessageAnswer Program::message(const QString& text, MessageIcon icon, MessageButtons buttons) {
     return desktop_.showMessage(text, icon, buttons, ApplicationTitle);
+}
+
+frmMain* Program::main() {
+    return windows_->main();
+}
+frmDisplay* Program::display() {
+    return windows_->display();
+}
+frmAbout* Program::about() {
+    return windows_->about();
+}
+QWidget* Program::startupWindow() {
+    return windows_->startup();
+}
+QWidget* Program::exitScreen() {
+    return windows_->nag2();
+}
+QIcon Program::applicationIcon() {
+    return windows_->startup()->applicationIcon();
 }
 
 void Program::start() {

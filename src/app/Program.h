@@ -2,7 +2,9 @@
 
 #include "engine/ThoughtReading.h"
 #include "platform/Desktop.h"
+#include "referral/ExitScreenHost.h"
 #include "referral/TellAFriend.h"
+#include "screens/ScreenHost.h"
 #include "web/PageCatalogue.h"
 
 #include <memory>
@@ -13,31 +15,38 @@ class SettingsStore;
 class WindowRegistry;
 
 // One run of the program: it owns the window registry and the program-wide values, and reaches the desktop
-// and the settings store it is given. Tests build a fresh one for every case.
-class Program {
+// and the settings store it is given. The screens reach it through the host interfaces it implements.
+// Tests build a fresh one for every case.
+class Program final : public ScreenHost, public ExitScreenHost {
 public:
     Program(Desktop& desktop, SettingsStore& settings);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    Desktop& desktop() { return desktop_; }
+    Desktop& desktop() override { return desktop_; }
     SettingsStore& settings() { return settings_; }
-    PageCatalogue& pages() { return pages_; }
-    ThoughtReadingTable& readings() { return readings_; }
+    PageCatalogue& pages() override { return pages_; }
+    ThoughtReadingTable& readings() override { return readings_; }
     WindowRegistry& windows() { return *windows_; }
-    TellAFriend& tellAFriend() { return tellAFriend_; }
+    TellAFriend& tellAFriend() override { return tellAFriend_; }
 
-    // A modal message box with the application title.
     MessageAnswer message(const QString& text, MessageIcon icon = MessageIcon::Information,
-                          MessageButtons buttons = MessageButtons::Ok);
+                          MessageButtons buttons = MessageButtons::Ok) override;
+
+    frmMain* main() override;
+    frmDisplay* display() override;
+    frmAbout* about() override;
+    QWidget* startupWindow() override;
+    QWidget* exitScreen() override;
+    QIcon applicationIcon() override;
 
     // Creates the start-up window, whose load step is the start-up routine.
     void start();
 
     // Closes every loaded window, oldest first, each once, then ends the process. The only way the program
     // ends. Nested calls from close steps close what is still open and end the process themselves.
-    void CloseAllAndEnd();
+    void CloseAllAndEnd() override;
 
     // Whether CloseAllAndEnd has ended the process (seen only where ending the process returns, in tests).
     bool hasEnded() const { return ended_; }

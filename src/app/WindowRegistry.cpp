@@ -1,7 +1,8 @@
 #include "app/WindowRegistry.h"
 
-#include "app/Form.h"
+#include "app/Program.h"
 #include "app/frmNagScreen.h"
+#include "kit/Form.h"
 #include "referral/frmNagScreen2.h"
 #include "screens/frmAbout.h"
 #include "screens/frmDisplay.h"

@@ -1,10 +1,10 @@
 #include "app/frmNagScreen.h"
 
-#include "app/ApplicationIcon.h"
-#include "app/Attempt.h"
 #include "app/Program.h"
 #include "app/WindowRegistry.h"
-#include "screens/ClickableLabel.h"
+#include "kit/ApplicationIcon.h"
+#include "kit/Attempt.h"
+#include "kit/ClickableLabel.h"
 #include "screens/frmMain.h"
 #include "web/UpdateReminder.h"
 

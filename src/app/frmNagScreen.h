@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Form.h"
+#include "kit/Form.h"
 
 #include <QIcon>
 #include <QList>

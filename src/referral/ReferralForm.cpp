@@ -1,12 +1,12 @@
 #include "referral/ReferralForm.h"
 
-#include "app/Program.h"
-#include "referral/PromptTextField.h"
-#include "referral/SpaceTrim.h"
+#include "kit/KeyPressFilter.h"
+#include "kit/Look.h"
+#include "kit/PromptTextField.h"
+#include "kit/PushButton.h"
+#include "kit/SpaceTrim.h"
+#include "referral/ExitScreenHost.h"
 #include "referral/TellAFriend.h"
-#include "screens/KeyPressFilter.h"
-#include "screens/Look.h"
-#include "screens/PushButton.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,7 +31,7 @@ QLineEdit* lineField(QWidget* parent, const QString& name, const QRect& place) {
 
 } // namespace
 
-ReferralForm::ReferralForm(Program& program, QWidget* parent)
+ReferralForm::ReferralForm(ExitScreenHost& program, QWidget* parent)
     : QGroupBox(QStringLiteral("Refer A Friend"), parent), program_(program) {
     setObjectName(QStringLiteral("Frame2"));
     setFont(look::verdana(9.75, look::Bold));

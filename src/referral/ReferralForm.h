@@ -9,14 +9,14 @@ class QPushButton;
 
 namespace numivex {
 
-class Program;
+class ExitScreenHost;
 class PromptTextField;
 
 // The "Refer A Friend" frame of the exit screen: five prompt fields and the button that submits them.
 class ReferralForm final : public QGroupBox {
     Q_OBJECT
 public:
-    ReferralForm(Program& program, QWidget* parent);
+    ReferralForm(ExitScreenHost& program, QWidget* parent);
 
     QLineEdit* txtName;
     QLineEdit* txtEmail;
@@ -50,7 +50,7 @@ public:
 private:
     void refuseSpace(std::int16_t& code, QWidget* field);
 
-    Program& program_;
+    ExitScreenHost& program_;
     PromptTextField* name_;
     PromptTextField* email_;
     PromptTextField* friendName_;

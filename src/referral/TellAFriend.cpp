@@ -1,8 +1,8 @@
 #include "referral/TellAFriend.h"
 
-#include "app/Titles.h"
+#include "kit/SpaceTrim.h"
+#include "kit/Titles.h"
 #include "platform/Desktop.h"
-#include "referral/SpaceTrim.h"
 #include "web/PageCatalogue.h"
 
 #include <QUrl>

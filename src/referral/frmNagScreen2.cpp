@@ -1,13 +1,12 @@
 #include "referral/frmNagScreen2.h"
 
-#include "app/Program.h"
-#include "app/Titles.h"
-#include "app/WindowRegistry.h"
-#include "app/frmNagScreen.h"
+#include "kit/ClickableLabel.h"
+#include "kit/Look.h"
+#include "kit/Titles.h"
+#include "referral/ExitScreenHost.h"
 #include "referral/ExitScreenTexts.h"
 #include "referral/ReferralForm.h"
-#include "screens/ClickableLabel.h"
-#include "screens/Look.h"
+#include "web/PageCatalogue.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -26,7 +25,7 @@ using look::twips;
 
 } // namespace
 
-frmNagScreen2::frmNagScreen2(Program& program) : program_(program) {
+frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
     setObjectName(QStringLiteral("frmNagScreen2"));
     setWindowFlags(look::fixedBorder(Qt::Window));
     setFixedSize(look::pixels(11115), look::pixels(4725));
@@ -94,7 +93,7 @@ void frmNagScreen2::Form_Load() {
     lblNagScreen2Caption->setText(WindowCaption);
     lblNagScreen2Caption->resize(lblNagScreen2Caption->sizeHint());
 
-    const QIcon icon = program_.windows().startup()->applicationIcon();
+    const QIcon icon = program_.applicationIcon();
     setWindowIcon(icon);
     picNagscreen2Icon->setPixmap(icon.pixmap(32, 32));
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Form.h"
+#include "kit/Form.h"
 
 #include <QWidget>
 
@@ -12,7 +12,7 @@ class QPushButton;
 namespace numivex {
 
 class ClickableLabel;
-class Program;
+class ExitScreenHost;
 class ReferralForm;
 
 // The exit promotion screen, the last window of a run: a support message, links to the publisher, the
@@ -20,7 +20,7 @@ class ReferralForm;
 class frmNagScreen2 final : public QWidget, public Form {
     Q_OBJECT
 public:
-    explicit frmNagScreen2(Program& program);
+    explicit frmNagScreen2(ExitScreenHost& program);
 
     QLabel* picNagscreen2Icon;
     QLabel* lblNagScreen2Caption;
@@ -39,7 +39,7 @@ public:
     void cmdClose_Click();
 
 private:
-    Program& program_;
+    ExitScreenHost& program_;
 };
 
 } // namespace numivex

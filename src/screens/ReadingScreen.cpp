@@ -1,13 +1,13 @@
 #include "screens/ReadingScreen.h"
 
-#include "app/ApplicationIcon.h"
-#include "app/Program.h"
-#include "app/Titles.h"
-#include "app/WindowRegistry.h"
-#include "screens/ClickableLabel.h"
-#include "screens/Look.h"
+#include "kit/ApplicationIcon.h"
+#include "kit/ClickableLabel.h"
+#include "kit/Look.h"
+#include "kit/Titles.h"
 #include "screens/PromotionTexts.h"
+#include "screens/ScreenHost.h"
 #include "screens/frmAbout.h"
+#include "web/PageCatalogue.h"
 
 #include <QLayout>
 #include <QMenu>
@@ -41,7 +41,7 @@ QAction* menuEntry(QWidget* owner, const QString& name, const QString& caption) 
 
 } // namespace
 
-ReadingScreen::ReadingScreen(Program& program, const ReadingScreenDesign& design) : program_(program) {
+ReadingScreen::ReadingScreen(ScreenHost& program, const ReadingScreenDesign& design) : program_(program) {
     setWindowTitle(WindowCaption);
     setWindowIcon(applicationIcon());
     setFont(look::verdana(8.25));
@@ -153,7 +153,7 @@ void ReadingScreen::lblFullBrand_Click() {
 }
 
 void ReadingScreen::mnuAbout_Click() {
-    program_.windows().about()->exec();
+    program_.about()->exec();
 }
 
 } // namespace numivex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Form.h"
+#include "kit/Form.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -12,7 +12,7 @@ class QMenu;
 namespace numivex {
 
 class ClickableLabel;
-class Program;
+class ScreenHost;
 
 // Where one reading screen puts the parts that both share, and how its menu bar differs.
 struct ReadingScreenDesign {
@@ -64,12 +64,12 @@ public:
     virtual void mnuExit_Click() = 0;
 
 protected:
-    ReadingScreen(Program& program, const ReadingScreenDesign& design);
+    ReadingScreen(ScreenHost& program, const ReadingScreenDesign& design);
 
     // The File menu's first entry, which each screen wires to its own action.
     QAction* firstFileEntry() const { return firstFileEntry_; }
 
-    Program& program_;
+    ScreenHost& program_;
 
 private:
     void buildBands(const ReadingScreenDesign& design);

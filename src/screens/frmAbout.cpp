@@ -1,13 +1,13 @@
 #include "screens/frmAbout.h"
 
-#include "app/ApplicationIcon.h"
-#include "app/Attempt.h"
-#include "app/Program.h"
-#include "app/Titles.h"
-#include "screens/ClickableLabel.h"
-#include "screens/KeyboardButtons.h"
-#include "screens/Look.h"
-#include "screens/PushButton.h"
+#include "kit/ApplicationIcon.h"
+#include "kit/Attempt.h"
+#include "kit/ClickableLabel.h"
+#include "kit/KeyboardButtons.h"
+#include "kit/Look.h"
+#include "kit/PushButton.h"
+#include "kit/Titles.h"
+#include "screens/ScreenHost.h"
 #include "web/PageCatalogue.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ ClickableLabel* link(QWidget* parent, const QString& name, const QRect& place, c
 
 } // namespace
 
-frmAbout::frmAbout(Program& program) : program_(program) {
+frmAbout::frmAbout(ScreenHost& program) : program_(program) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(WindowCaption);
     setWindowIcon(applicationIcon());

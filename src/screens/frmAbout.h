@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Form.h"
+#include "kit/Form.h"
 
 #include <QDialog>
 
@@ -11,14 +11,14 @@ class QPushButton;
 namespace numivex {
 
 class ClickableLabel;
-class Program;
+class ScreenHost;
 
 // The about screen: names the program, says what it does, and links to the publisher. Opened modally from
 // Help, About Software; closing destroys it, so each opening builds it afresh.
 class frmAbout final : public QDialog, public Form {
     Q_OBJECT
 public:
-    explicit frmAbout(Program& program);
+    explicit frmAbout(ScreenHost& program);
 
     QLabel* picIcon;
     QLabel* Label2;
@@ -34,7 +34,7 @@ public:
     void Label5_Click();
 
 private:
-    Program& program_;
+    ScreenHost& program_;
 };
 
 } // namespace numivex

@@ -1,13 +1,10 @@
 #include "screens/frmDisplay.h"
 
-#include "app/Attempt.h"
-#include "app/Program.h"
-#include "app/WindowRegistry.h"
-#include "app/frmNagScreen.h"
-#include "referral/frmNagScreen2.h"
-#include "screens/KeyboardButtons.h"
-#include "screens/Look.h"
-#include "screens/PushButton.h"
+#include "kit/Attempt.h"
+#include "kit/KeyboardButtons.h"
+#include "kit/Look.h"
+#include "kit/PushButton.h"
+#include "screens/ScreenHost.h"
 #include "screens/frmMain.h"
 
 #include <QLabel>
@@ -38,7 +35,7 @@ ReadingScreenDesign resultScreenDesign() {
 
 } // namespace
 
-frmDisplay::frmDisplay(Program& program) : ReadingScreen(program, resultScreenDesign()) {
+frmDisplay::frmDisplay(ScreenHost& program) : ReadingScreen(program, resultScreenDesign()) {
     setObjectName(QStringLiteral("frmDisplay"));
     look::fillBackground(centralWidget(), look::DarkOlive);
 
@@ -72,11 +69,11 @@ frmDisplay::frmDisplay(Program& program) : ReadingScreen(program, resultScreenDe
 }
 
 void frmDisplay::cmdBack_Click() {
-    WindowRegistry& windows = program_.windows();
+    ScreenHost& program = program_;
     attempt([this] { close(); });
-    attempt([&windows] { windows.main()->show(); });
-    attempt([&windows] { windows.startup()->hide(); });
-    attempt([&windows] { windows.nag2()->hide(); });
+    attempt([&program] { program.main()->show(); });
+    attempt([&program] { program.startupWindow()->hide(); });
+    attempt([&program] { program.exitScreen()->hide(); });
 }
 
 void frmDisplay::mnuFileBack_Click() {
@@ -92,9 +89,8 @@ void frmDisplay::mnuExit_Click() {
 }
 
 void frmDisplay::Form_Unload() {
-    WindowRegistry& windows = program_.windows();
-    windows.nag2()->show();
-    windows.startup()->hide();
+    program_.exitScreen()->show();
+    program_.startupWindow()->hide();
 }
 
 } // namespace numivex

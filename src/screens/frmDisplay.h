@@ -12,7 +12,7 @@ namespace numivex {
 class frmDisplay final : public ReadingScreen {
     Q_OBJECT
 public:
-    explicit frmDisplay(Program& program);
+    explicit frmDisplay(ScreenHost& program);
 
     QLabel* lblThoughtReading;
     QLabel* lblThoughtDesc;

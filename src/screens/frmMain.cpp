@@ -1,18 +1,16 @@
 #include "screens/frmMain.h"
 
-#include "app/Attempt.h"
-#include "app/Program.h"
-#include "app/WindowRegistry.h"
-#include "app/frmNagScreen.h"
 #include "engine/ThoughtReading.h"
-#include "referral/frmNagScreen2.h"
-#include "screens/ClickableLabel.h"
-#include "screens/KeyPressFilter.h"
-#include "screens/KeyboardButtons.h"
-#include "screens/Look.h"
+#include "kit/Attempt.h"
+#include "kit/ClickableLabel.h"
+#include "kit/KeyPressFilter.h"
+#include "kit/KeyboardButtons.h"
+#include "kit/Look.h"
+#include "kit/PushButton.h"
 #include "screens/PromotionTexts.h"
-#include "screens/PushButton.h"
+#include "screens/ScreenHost.h"
 #include "screens/frmDisplay.h"
+#include "web/PageCatalogue.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +47,7 @@ bool acceptedByNumberFilter(std::int16_t code) {
 
 } // namespace
 
-frmMain::frmMain(Program& program) : ReadingScreen(program, mainScreenDesign()) {
+frmMain::frmMain(ScreenHost& program) : ReadingScreen(program, mainScreenDesign()) {
     setObjectName(QStringLiteral("frmMain"));
     const QFont instructionFont = look::verdana(8.25, look::Bold);
 
@@ -142,13 +140,12 @@ void frmMain::cmdNext_Click() {
     table.Fill_ThoughtReadings();
     const ReadingNumber number = Compute_ReadingNumber(digits);
 
-    WindowRegistry& windows = program_.windows();
-    frmDisplay* display = windows.display();
+    frmDisplay* display = program_.display();
     display->lblThoughtReading->setText(QString::number(number));
     display->lblThoughtDesc->setText(QString::fromStdString(table.reading(number)));
     hide();
-    windows.startup()->hide();
-    windows.nag2()->hide();
+    program_.startupWindow()->hide();
+    program_.exitScreen()->hide();
     display->show();
 }
 
@@ -169,9 +166,8 @@ void frmMain::Label2_Click() {
 }
 
 void frmMain::Form_Unload() {
-    WindowRegistry& windows = program_.windows();
-    attempt([&windows] { windows.nag2()->show(); });
-    attempt([&windows] { windows.startup()->hide(); });
+    attempt([this] { program_.exitScreen()->show(); });
+    attempt([this] { program_.startupWindow()->hide(); });
 }
 
 } // namespace numivex

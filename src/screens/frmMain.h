@@ -14,7 +14,7 @@ namespace numivex {
 class frmMain final : public ReadingScreen {
     Q_OBJECT
 public:
-    explicit frmMain(Program& program);
+    explicit frmMain(ScreenHost& program);
 
     ClickableLabel* Label2;
     QLabel* lblMsgOne;

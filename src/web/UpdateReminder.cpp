@@ -1,6 +1,6 @@
 #include "web/UpdateReminder.h"
 
-#include "app/Titles.h"
+#include "kit/Titles.h"
 #include "platform/Desktop.h"
 #include "settings/SettingsStore.h"
 #include "web/PageCatalogue.h"

@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
 #include "app/WindowRegistry.h"
 #include "app/frmNagScreen.h"
-#include "screens/ClickableLabel.h"
+#include "kit/ClickableLabel.h"
 #include "screens/frmDisplay.h"
 #include "screens/frmMain.h"
 #include "web/PublisherSite.h"

@@ -1,10 +1,10 @@
 #include "ProgramFixture.h"
 #include "app/WindowRegistry.h"
 #include "app/frmNagScreen.h"
+#include "kit/ClickableLabel.h"
 #include "referral/ExitScreenTexts.h"
 #include "referral/ReferralForm.h"
 #include "referral/frmNagScreen2.h"
-#include "screens/ClickableLabel.h"
 #include "screens/frmMain.h"
 #include "web/PublisherSite.h"
 

@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
 #include "app/WindowRegistry.h"
-#include "referral/PromptTextField.h"
+#include "kit/PromptTextField.h"
 #include "referral/ReferralForm.h"
 #include "referral/frmNagScreen2.h"
 #include "screens/frmMain.h"

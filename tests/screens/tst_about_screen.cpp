@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
 #include "app/WindowRegistry.h"
-#include "screens/ClickableLabel.h"
+#include "kit/ClickableLabel.h"
 #include "screens/frmAbout.h"
 #include "screens/frmDisplay.h"
 #include "screens/frmMain.h"

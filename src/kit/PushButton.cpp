@@ -1,6 +1,6 @@
-#include "screens/PushButton.h"
+#include "kit/PushButton.h"
 
-#include "screens/Look.h"
+#include "kit/Look.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
-#include "screens/ClickableLabel.h"
+#include "kit/ClickableLabel.h"
 
-#include "screens/Look.h"
+#include "kit/Look.h"
 
 #include <QMouseEvent>
 

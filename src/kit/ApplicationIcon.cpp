@@ -1,4 +1,4 @@
-#include "app/ApplicationIcon.h"
+#include "kit/ApplicationIcon.h"
 
 namespace numivex {
 

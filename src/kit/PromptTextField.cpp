@@ -1,6 +1,6 @@
-#include "referral/PromptTextField.h"
+#include "kit/PromptTextField.h"
 
-#include "referral/SpaceTrim.h"
+#include "kit/SpaceTrim.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>

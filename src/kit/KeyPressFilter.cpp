@@ -1,4 +1,4 @@
-#include "screens/KeyPressFilter.h"
+#include "kit/KeyPressFilter.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "screens/Look.h"
+#include "kit/Look.h"
 
 #include <QLabel>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "screens/KeyboardButtons.h"
+#include "kit/KeyboardButtons.h"
 
 #include <QAbstractButton>
 #include <QPointer>

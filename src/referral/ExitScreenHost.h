@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include <QIcon>
+#include <QString>
+
+namespace numivex {
+
+class PageCatalogue;
+class TellAFriend;
+
+// What the exit screen and its refer-a-friend form ask of the rest of the program, which implements it.
+class ExitScreenHost {
+public:
+    // A modal message box with the application title.
+    virtual MessageAnswer message(const QString& text, MessageIcon icon = MessageIcon::Information,
+                                  MessageButtons buttons = MessageButtons::Ok) = 0;
+    virtual Desktop& desktop() = 0;
+    virtual PageCatalogue& pages() = 0;
+    virtual TellAFriend& tellAFriend() = 0;
+    // Image 1 of the start-up window's image list.
+    virtual QIcon applicationIcon() = 0;
+    // Closes every loaded window and ends the process.
+    virtual void CloseAllAndEnd() = 0;
+
+protected:
+    ~ExitScreenHost() = default;
+};
+
+} // namespace numivex
