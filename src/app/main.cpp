@@ -1,10 +1,17 @@
+#include "app/CommandLine.h"
 #include "app/Program.h"
+#include "app/QtIdentity.h"
 #include "platform/QtDesktop.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer before any window, display connection or instance lock exists.
+    numivex::applyQtIdentity();
+    if (int exitCode = 0; !numivex::startFromCommandLine(argc, argv, exitCode))
+        return exitCode;
+
     QApplication application(argc, argv);
     // Hiding or closing the last visible window never ends the run: only CloseAllAndEnd does.
     QApplication::setQuitOnLastWindowClosed(false);

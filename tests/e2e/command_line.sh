@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real program answers --help, --version and a wrong command line on its own streams and ends, without
+# opening a window or taking the instance lock; with a display too (run it inside private-desktop.sh).
+# Usage: command_line.sh PROGRAM VERSION
+set -euo pipefail
+program=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+
+fail() {
+    echo "command-line check failed: $*" >&2
+    exit 1
+}
+
+# answers STATUS ARGUMENT...: runs the program, which must end by itself with STATUS.
+answers() {
+    local expected=$1 status=0
+    shift
+    timeout 20 "$program" "$@" >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -ne 124 ] || fail "'$*' did not end (a window is open?)"
+    [ "$status" -eq "$expected" ] || fail "'$*' ended with $status, expected $expected: $(cat "$work/err")"
+    local left
+    left=$(find "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" -mindepth 1)
+    [ -z "$left" ] || fail "'$*' left $left"
+}
+
+answers 0 --version
+[ "$(cat "$work/out")" = "Numivex $version" ] || fail "--version printed '$(cat "$work/out")'"
+[ ! -s "$work/err" ] || fail "--version wrote to standard error: $(cat "$work/err")"
+
+answers 0 --help
+grep -q '^Usage: ' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
+grep -q -- '--version' "$work/out" || fail "--help does not name --version"
+[ ! -s "$work/err" ] || fail "--help wrote to standard error: $(cat "$work/err")"
+
+answers 2 --no-such-option
+[ ! -s "$work/out" ] || fail "a wrong option wrote to standard output: $(cat "$work/out")"
+grep -q "Unknown option 'no-such-option'" "$work/err" || fail "a wrong option said: $(cat "$work/err")"
+grep -q '^Usage: ' "$work/err" || fail "a wrong option printed no usage on standard error"
+
+answers 0 -reverse -v
+echo "--help, --version and a wrong option answered without a window or a lock"
