@@ -3,10 +3,15 @@
 # apt-get; otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core)
-# The end-to-end checks drive the real program on a virtual X server through the accessibility tree.
+# Building also renders the icon theme's PNGs from the SVG (rsvg-convert), and cpack makes the Debian package
+# with dpkg-shlibdeps (dpkg-dev), which picks out the binaries with file.
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
+                librsvg2-bin dpkg-dev file)
+# The end-to-end checks drive the real program on a virtual X server through the accessibility tree. The
+# package checks run the desktop entry and software centre validators and lintian, install into a staging
+# root (fakeroot when not root), start the program through its desktop entry (gio) and read its ELF (readelf).
 test_packages=(xvfb openbox xdotool x11-utils dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
-               python3-pyatspi)
+               python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-}" = "--tests" ]; then
