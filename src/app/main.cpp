@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     // Hiding or closing the last visible window never ends the run: only CloseAllAndEnd does.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    numivex::QtDesktop desktop(numivex::QtDesktop::defaultInstanceLockPath());
+    numivex::QtDesktop desktop(numivex::InstanceCheck::defaultPlaces());
     numivex::SettingsStore settings(numivex::SettingsStore::defaultFilePath());
     numivex::Program program(desktop, settings);
     program.start();

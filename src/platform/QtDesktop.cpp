@@ -2,11 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTime>
 #include <QUrl>
 #include <cstdio>
@@ -40,7 +37,7 @@ QWidget* messageOwner() {
 
 } // namespace
 
-QtDesktop::QtDesktop(QString instanceLockPath) : instanceLockPath_(std::move(instanceLockPath)) {}
+QtDesktop::QtDesktop(QStringList instancePlaces) : instanceCheck_(std::move(instancePlaces)) {}
 
 QtDesktop::~QtDesktop() = default;
 
@@ -85,31 +82,14 @@ float QtDesktop::drawRandom() {
 }
 
 bool QtDesktop::acquireInstanceLock() {
-    if (instanceLock_)
-        return instanceLock_->isLocked();
-    QDir().mkpath(QFileInfo(instanceLockPath_).absolutePath());
-    instanceLock_ = std::make_unique<QLockFile>(instanceLockPath_);
-    // The lock is held for the whole run: never let its age make it stale. A lock whose owner has died
-    // is still recognised as stale by its process id.
-    instanceLock_->setStaleLockTime(0);
-    if (instanceLock_->tryLock(0))
-        return true;
-    // Only another live copy may refuse us; any other failure to take the lock must not stop the program.
-    return instanceLock_->error() != QLockFile::LockFailedError;
+    // Only a running copy may refuse the start; a check that cannot be made at all lets the program run.
+    return instanceCheck_.take() != InstanceCheck::Outcome::HeldByLiveCopy;
 }
 
 void QtDesktop::endProcess(int exitCode) {
-    if (instanceLock_)
-        instanceLock_->unlock();
+    instanceCheck_.release();
     std::fflush(nullptr);
     std::_Exit(exitCode);
-}
-
-QString QtDesktop::defaultInstanceLockPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) // the temporary folder is shared: name the user in the lock
-        return QDir::tempPath() + QStringLiteral("/NumivexApp-%1.lock").arg(qEnvironmentVariable("USER"));
-    return folder + QStringLiteral("/NumivexApp.lock");
 }
 
 } // namespace numivex

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/InstanceCheck.h"
 
-#include <QLockFile>
-#include <memory>
 #include <random>
 
 namespace numivex {
 
-// The real desktop: Qt message boxes, the default URL handler, the system clock, a per-user lock file.
+// The real desktop: Qt message boxes, the default URL handler, the system clock, a per-user instance check.
 class QtDesktop final : public Desktop {
 public:
-    explicit QtDesktop(QString instanceLockPath);
+    // instancePlaces: where the instance check may live, in order (InstanceCheck::defaultPlaces()).
+    explicit QtDesktop(QStringList instancePlaces);
     ~QtDesktop() override;
 
     MessageAnswer showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
@@ -23,12 +23,8 @@ public:
     bool acquireInstanceLock() override;
     [[noreturn]] void endProcess(int exitCode) override;
 
-    // Where the lock lives by default: the user's runtime folder, or the temporary folder without one.
-    static QString defaultInstanceLockPath();
-
 private:
-    QString instanceLockPath_;
-    std::unique_ptr<QLockFile> instanceLock_;
+    InstanceCheck instanceCheck_;
     std::mt19937 generator_;
 };
 

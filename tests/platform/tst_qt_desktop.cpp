@@ -1,5 +1,6 @@
 #include "platform/QtDesktop.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,21 +11,23 @@ class TestQtDesktop : public QObject {
 private slots:
     void onlyOneHolderOfTheInstanceLock();
     void lockThatCannotBeMadeDoesNotStopTheProgram();
+    void nothingButARunningCopyRefusesTheStart_data();
+    void nothingButARunningCopyRefusesTheStart();
     void drawsStayBelowOne();
 };
 
 void TestQtDesktop::onlyOneHolderOfTheInstanceLock() {
     QTemporaryDir folder;
-    const QString lock = folder.filePath(QStringLiteral("NumivexApp.lock"));
-    auto first = std::make_unique<QtDesktop>(lock);
+    const QStringList places{folder.filePath(QStringLiteral("NumivexApp.socket"))};
+    auto first = std::make_unique<QtDesktop>(places);
     QVERIFY(first->acquireInstanceLock());
     QVERIFY(first->acquireInstanceLock()); // asking again changes nothing
     {
-        QtDesktop second(lock);
+        QtDesktop second(places);
         QVERIFY(!second.acquireInstanceLock());
     }
     first.reset(); // the first copy ends and lets go
-    QtDesktop third(lock);
+    QtDesktop third(places);
     QVERIFY(third.acquireInstanceLock());
 }
 
@@ -33,12 +36,35 @@ void TestQtDesktop::lockThatCannotBeMadeDoesNotStopTheProgram() {
     QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QtDesktop desktop(folder.filePath(QStringLiteral("not-a-folder/NumivexApp.lock")));
+    QtDesktop desktop({folder.filePath(QStringLiteral("not-a-folder/NumivexApp.socket"))});
+    QVERIFY(desktop.acquireInstanceLock());
+}
+
+void TestQtDesktop::nothingButARunningCopyRefusesTheStart_data() {
+    QTest::addColumn<QByteArray>("leftover"); // what lies where the check lives; "<dir>" for a folder
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("garbage") << QByteArray("\x00\xff\x13\x37 garbage", 12);
+    QTest::newRow("lock of another host") << QByteArray("4242\nNumivexApp\nsome-other-host\n");
+    QTest::newRow("directory") << QByteArray("<dir>");
+}
+
+void TestQtDesktop::nothingButARunningCopyRefusesTheStart() {
+    QFETCH(QByteArray, leftover);
+    QTemporaryDir folder;
+    const QString place = folder.filePath(QStringLiteral("NumivexApp.lock"));
+    if (leftover == "<dir>") {
+        QVERIFY(QDir().mkpath(place + QStringLiteral("/inside")));
+    } else {
+        QFile file(place);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(leftover);
+    }
+    QtDesktop desktop({place});
     QVERIFY(desktop.acquireInstanceLock());
 }
 
 void TestQtDesktop::drawsStayBelowOne() {
-    QtDesktop desktop(QString{});
+    QtDesktop desktop(QStringList{});
     desktop.seedRandom();
     float smallest = 1.0f;
     float largest = 0.0f;

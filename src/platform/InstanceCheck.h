@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QLocalServer;
+
+namespace numivex {
+
+// The per-user single-instance check: a local server that only a running copy can hold. The operating
+// system releases it when the process ends, however it ends, so nothing a dead copy leaves behind (and
+// nothing else lying in its place) can keep the next copy from starting.
+class InstanceCheck {
+public:
+    enum class Outcome {
+        Taken,          // this copy holds the check now
+        HeldByLiveCopy, // another running copy answers at the check's place
+        Unavailable,    // no place could be used: nothing can be said about other copies
+    };
+
+    // The places the check may live, tried in order: socket paths on Unix, pipe names on Windows. Every
+    // copy tries the same places in the same order, so all copies meet at the first usable one.
+    explicit InstanceCheck(QStringList places);
+    ~InstanceCheck();
+    InstanceCheck(const InstanceCheck&) = delete;
+    InstanceCheck& operator=(const InstanceCheck&) = delete;
+
+    // Takes the check at the first usable place. Once taken, asking again changes nothing.
+    Outcome take();
+
+    // Lets go of the check, so that the next copy finds its place free at once.
+    void release();
+
+    // Where the check is held; empty when it is not.
+    QString heldPlace() const;
+
+    // The user's runtime folder, then the temporary folder with the user in the name (Unix); a pipe named
+    // for the user (Windows).
+    static QStringList defaultPlaces();
+
+private:
+    enum class PlaceState { Taken, HeldByLiveCopy, Unusable };
+    PlaceState tryPlace(const QString& place);
+
+    QStringList places_;
+    std::unique_ptr<QLocalServer> server_;
+};
+
+} // namespace numivex

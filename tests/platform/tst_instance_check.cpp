@@ -1,0 +1,306 @@
+#include "RestrictedFolders.h"
+#include "platform/InstanceCheck.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace numivex;
+using namespace numivex::testing;
+
+// What lies at the check's place in the runtime folder when a copy starts.
+enum class Leftover {
+    Nothing,
+    StaleSocket,         // the socket of a copy that died: nobody listens
+    EmptyFile,           //
+    Garbage,             // random bytes
+    LockOfAnotherHost,   // a lock file of an older version, written on another machine
+    UnreadableFile,      //
+    DanglingLink,        // a symbolic link to nothing
+    Directory,           // a folder with something in it: cannot be removed, so the check moves on
+    LiveCopy,            // a running copy holds the check
+    LiveCopyOfOtherUser, // a running copy of another user, where the folder is shared
+};
+Q_DECLARE_METATYPE(Leftover)
+Q_DECLARE_METATYPE(InstanceCheck::Outcome)
+
+namespace {
+
+constexpr qint64 PromptMs = 1000; // a start never waits on the check longer than this
+
+void leaveStaleSocket(const QString& path) {
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(),
+                std::min<size_t>(native.size(), sizeof address.sun_path - 1));
+    QVERIFY(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    ::close(socket); // bound, never listened, now closed: the file stays with nobody behind it
+}
+
+void writeFile(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+QString outcomeName(InstanceCheck::Outcome outcome) {
+    switch (outcome) {
+    case InstanceCheck::Outcome::Taken:
+        return QStringLiteral("taken");
+    case InstanceCheck::Outcome::HeldByLiveCopy:
+        return QStringLiteral("running");
+    case InstanceCheck::Outcome::Unavailable:
+        break;
+    }
+    return QStringLiteral("unavailable");
+}
+
+// Child mode for the race: prints "ready", takes the check when told "go", prints the outcome and holds the
+// check until its input closes.
+int holdInstanceCheck(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    InstanceCheck check({QString::fromLocal8Bit(argv[2])});
+    std::string line;
+    std::cout << "ready" << std::endl;
+    if (!std::getline(std::cin, line))
+        return 1;
+    std::cout << outcomeName(check.take()).toStdString() << std::endl;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
+QString readLine(QProcess& process) {
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(10000))
+            return QStringLiteral("(no answer)");
+    return QString::fromLocal8Bit(process.readLine()).trimmed();
+}
+
+} // namespace
+
+class TestInstanceCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void onlyARunningCopyRefusesTheStart_data();
+    void onlyARunningCopyRefusesTheStart();
+    void fallsBackToTheSharedFolderWhenTheRuntimeFolderCannotHoldIt_data();
+    void fallsBackToTheSharedFolderWhenTheRuntimeFolderCannotHoldIt();
+    void noUsablePlaceIsNoReasonToRefuse();
+    void releasingLetsTheNextCopyStart();
+    void copiesStartedTogetherLeaveExactlyOneRunning();
+    void defaultPlacesAreTheUsersOwn();
+
+private:
+    QString runtimePlace() const { return folder->filePath(QStringLiteral("runtime/NumivexApp.socket")); }
+    QString sharedPlace() const { return folder->filePath(QStringLiteral("shared/NumivexApp-1000.socket")); }
+    QStringList places() const { return {runtimePlace(), sharedPlace()}; }
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+void TestInstanceCheck::init() {
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("runtime")));
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("shared")));
+}
+
+void TestInstanceCheck::onlyARunningCopyRefusesTheStart_data() {
+    QTest::addColumn<Leftover>("leftover");
+    QTest::addColumn<InstanceCheck::Outcome>("outcome");
+    QTest::addColumn<QString>("heldIn"); // the folder of the place this copy ends up holding
+
+    using Outcome = InstanceCheck::Outcome;
+    QTest::newRow("nothing") << Leftover::Nothing << Outcome::Taken << "runtime";
+    QTest::newRow("stale socket") << Leftover::StaleSocket << Outcome::Taken << "runtime";
+    QTest::newRow("empty file") << Leftover::EmptyFile << Outcome::Taken << "runtime";
+    QTest::newRow("garbage") << Leftover::Garbage << Outcome::Taken << "runtime";
+    QTest::newRow("lock of another host") << Leftover::LockOfAnotherHost << Outcome::Taken << "runtime";
+    QTest::newRow("unreadable file") << Leftover::UnreadableFile << Outcome::Taken << "runtime";
+    QTest::newRow("dangling link") << Leftover::DanglingLink << Outcome::Taken << "runtime";
+    QTest::newRow("directory") << Leftover::Directory << Outcome::Taken << "shared";
+    QTest::newRow("live copy") << Leftover::LiveCopy << Outcome::HeldByLiveCopy << "";
+    QTest::newRow("live copy of another user") << Leftover::LiveCopyOfOtherUser << Outcome::Taken << "shared";
+}
+
+void TestInstanceCheck::onlyARunningCopyRefusesTheStart() {
+    QFETCH(Leftover, leftover);
+    QFETCH(InstanceCheck::Outcome, outcome);
+    QFETCH(QString, heldIn);
+
+    const QString place = runtimePlace();
+    std::unique_ptr<QLocalServer> otherCopy;
+    switch (leftover) {
+    case Leftover::Nothing:
+        break;
+    case Leftover::StaleSocket:
+        leaveStaleSocket(place);
+        break;
+    case Leftover::EmptyFile:
+        writeFile(place, {});
+        break;
+    case Leftover::Garbage:
+        writeFile(place, QByteArray("\x00\xff\x13\x37garbage\n\x01", 13));
+        break;
+    case Leftover::LockOfAnotherHost:
+        writeFile(place, "4242\nNumivexApp\nsome-other-host\n");
+        break;
+    case Leftover::UnreadableFile:
+        writeFile(place, "1\n");
+        QVERIFY(::chmod(QFile::encodeName(place).constData(), 0) == 0);
+        break;
+    case Leftover::DanglingLink:
+        QVERIFY(QFile::link(folder->filePath(QStringLiteral("nowhere/at-all")), place));
+        break;
+    case Leftover::Directory:
+        QVERIFY(QDir().mkpath(place + QStringLiteral("/inside")));
+        break;
+    case Leftover::LiveCopy:
+    case Leftover::LiveCopyOfOtherUser:
+        otherCopy = std::make_unique<QLocalServer>();
+        QVERIFY(otherCopy->listen(place));
+        if (leftover == Leftover::LiveCopyOfOtherUser) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a socket to another user");
+            QVERIFY(::lchown(QFile::encodeName(place).constData(), 54321, 54321) == 0);
+        }
+        break;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    InstanceCheck check(places());
+    QCOMPARE(check.take(), outcome);
+    QVERIFY2(clock.elapsed() < PromptMs, qPrintable(QString::number(clock.elapsed())));
+    if (outcome != InstanceCheck::Outcome::Taken)
+        return;
+    QCOMPARE(QFileInfo(check.heldPlace()).dir().dirName(), heldIn);
+
+    // Whatever the first copy found, a second one now meets it and is refused.
+    InstanceCheck second(places());
+    QCOMPARE(second.take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::fallsBackToTheSharedFolderWhenTheRuntimeFolderCannotHoldIt_data() {
+    QTest::addColumn<QString>("runtimeFolder");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("read-only") << "runtime" << true;
+    QTest::newRow("missing") << "gone" << false;
+    QTest::newRow("a file, not a folder") << "plain-file" << false;
+    QTest::newRow("too long a path for a socket") << QString(120, QLatin1Char('r')) << false;
+}
+
+void TestInstanceCheck::fallsBackToTheSharedFolderWhenTheRuntimeFolderCannotHoldIt() {
+    QFETCH(QString, runtimeFolder);
+    QFETCH(bool, readOnly);
+    writeFile(folder->filePath(QStringLiteral("plain-file")), "x");
+    QVERIFY(QDir(folder->path()).mkpath(QString(120, QLatin1Char('r'))));
+    const QStringList places{folder->filePath(runtimeFolder + QStringLiteral("/NumivexApp.socket")),
+                             sharedPlace()};
+    ReadOnlyFolder locked(folder->filePath(QStringLiteral("runtime")));
+    if (readOnly && !locked.isReadOnly())
+        QSKIP("this process can make no folder read-only");
+
+    InstanceCheck check(places);
+    QCOMPARE(check.take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(check.heldPlace(), sharedPlace());
+    InstanceCheck second(places);
+    QCOMPARE(second.take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::noUsablePlaceIsNoReasonToRefuse() {
+    writeFile(folder->filePath(QStringLiteral("plain-file")), "x");
+    InstanceCheck check({folder->filePath(QStringLiteral("plain-file/NumivexApp.socket"))});
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(check.take(), InstanceCheck::Outcome::Unavailable);
+    QVERIFY(clock.elapsed() < PromptMs);
+    QCOMPARE(check.heldPlace(), QString());
+}
+
+void TestInstanceCheck::releasingLetsTheNextCopyStart() {
+    auto first = std::make_unique<InstanceCheck>(places());
+    QCOMPARE(first->take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(first->take(), InstanceCheck::Outcome::Taken); // asking again changes nothing
+    QVERIFY(QFileInfo::exists(runtimePlace()));
+    first->release();
+    QVERIFY(!QFileInfo::exists(runtimePlace())); // nothing left behind for the next copy to examine
+    InstanceCheck next(places());
+    QCOMPARE(next.take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(next.heldPlace(), runtimePlace());
+    first.reset(); // the first copy ending later does not take the check from the second
+    QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::copiesStartedTogetherLeaveExactlyOneRunning() {
+    // Five copies at a time, told to start at the same moment. Every other round they are killed outright,
+    // so that the next round starts over the socket of copies that died.
+    constexpr int Copies = 5;
+    constexpr int Rounds = 16;
+    const QString place = runtimePlace();
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (int i = 0; i < Copies; ++i) {
+            copies.push_back(std::make_unique<QProcess>());
+            copies.back()->start(QCoreApplication::applicationFilePath(),
+                                 {QStringLiteral("--hold-instance-check"), place});
+        }
+        for (auto& copy : copies)
+            QCOMPARE(readLine(*copy), QStringLiteral("ready"));
+        for (auto& copy : copies)
+            copy->write("go\n");
+        QStringList outcomes;
+        for (auto& copy : copies)
+            outcomes.append(readLine(*copy));
+        QVERIFY2(outcomes.count(QStringLiteral("taken")) == 1 &&
+                     outcomes.count(QStringLiteral("running")) == Copies - 1,
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(outcomes.join(QLatin1Char(' ')))));
+        const bool killed = round % 2 == 1;
+        for (auto& copy : copies) {
+            if (killed)
+                copy->kill();
+            else
+                copy->closeWriteChannel();
+        }
+        for (auto& copy : copies)
+            QVERIFY(copy->waitForFinished(10000));
+        if (!killed)
+            QVERIFY(!QFileInfo::exists(place)); // the holder let go on its way out
+    }
+}
+
+void TestInstanceCheck::defaultPlacesAreTheUsersOwn() {
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->filePath(QStringLiteral("runtime"))));
+    QVERIFY(::chmod(QFile::encodeName(folder->filePath(QStringLiteral("runtime"))).constData(), 0700) == 0);
+    const QStringList places = InstanceCheck::defaultPlaces();
+    QCOMPARE(places.size(), 2);
+    QCOMPARE(places.at(0), runtimePlace());
+    // The temporary folder is everybody's: the fallback carries the user's number.
+    QCOMPARE(places.at(1), QDir::tempPath() + QStringLiteral("/NumivexApp-%1.socket").arg(::geteuid()));
+}
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && qstrcmp(argv[1], "--hold-instance-check") == 0)
+        return holdInstanceCheck(argc, argv);
+    QCoreApplication application(argc, argv);
+    TestInstanceCheck test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_instance_check.moc"
