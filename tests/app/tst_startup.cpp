@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "RestrictedFolders.h"
 #include "app/WindowRegistry.h"
 #include "app/frmNagScreen.h"
 #include "kit/ClickableLabel.h"
@@ -7,6 +8,8 @@
 #include "web/PublisherSite.h"
 #include "web/UpdateReminder.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -32,6 +35,8 @@ private slots:
     void reminderIsAnsweredBeforeTheMainScreenShows();
     void secondCopyIsRefusedAndEndsWithoutAWindow();
     void startGoesOnWhenTheStoreCannotBeWritten();
+    void startIsPromptAndLeavesTheStoreSound_data();
+    void startIsPromptAndLeavesTheStoreSound();
     void labelDrawBringsOneOfferToTheFront_data();
     void labelDrawBringsOneOfferToTheFront();
     void roundingTakesHalvesToEven_data();
@@ -100,6 +105,107 @@ void TestStartup::startGoesOnWhenTheStoreCannotBeWritten() {
     fixture.program->start();
     QVERIFY(fixture.desktop.messages.isEmpty());
     QCOMPARE(fixture.visibleWindows(), QStringList{QStringLiteral("frmMain")});
+}
+
+void TestStartup::startIsPromptAndLeavesTheStoreSound_data() {
+    QTest::addColumn<QString>("beside");      // what lies beside the file: "", "folder" or a lock's contents
+    QTest::addColumn<QString>("restriction"); // "", "read-only", "full disk" or "size limit"
+    QTest::addColumn<QByteArray>("before");   // the file's contents; "-" for no file
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("asks"); // whether the update question comes
+
+    const QByteArray none = "-";
+    const QByteArray today = "[Settings]\nDuration=2026-12-12\n";
+    const QByteArray due =
+        "; by hand\n[Other]\nkey=" + QByteArray(300, 'k') + "\n\n[Settings]\nDuration=2026-11-01\n";
+    const QByteArray answered =
+        "; by hand\n[Other]\nkey=" + QByteArray(300, 'k') + "\n\n[Settings]\nDuration=2026-12-12\n";
+
+    QTest::newRow("lock folder beside, first start") << "folder"
+                                                     << "" << none << today << false;
+    QTest::newRow("lock folder beside, reminder due") << "folder"
+                                                      << "" << due << answered << true;
+    QTest::newRow("garbage lock beside, first start") << "\x01\xff garbage"
+                                                      << "" << none << today << false;
+    QTest::newRow("empty lock beside, reminder due") << ""
+                                                     << "" << due << answered << true;
+    QTest::newRow("a list to other readers") << "-"
+                                             << "" << QByteArray("[Settings]\nDuration=a, b\n")
+                                             << QByteArray("[Settings]\nDuration=a, b\n") << false;
+    QTest::newRow("a byte array to other readers")
+        << "-"
+        << "" << QByteArray("[Settings]\nDuration=@ByteArray(2026-11-01)\n")
+        << QByteArray("[Settings]\nDuration=@ByteArray(2026-11-01)\n") << false;
+    QTest::newRow("a variant to other readers")
+        << "-"
+        << "" << QByteArray("[Settings]\nDuration=@Variant(\\0\\0\\0\\xe\\0%\\x8a\\x8c)\n")
+        << QByteArray("[Settings]\nDuration=@Variant(\\0\\0\\0\\xe\\0%\\x8a\\x8c)\n") << false;
+    QTest::newRow("read-only folder, first start") << "-"
+                                                   << "read-only" << none << none << false;
+    QTest::newRow("read-only folder, reminder due") << "-"
+                                                    << "read-only" << due << due << true;
+    QTest::newRow("full disk, reminder due") << "-"
+                                             << "full disk" << due << due << true;
+    QTest::newRow("size limit, reminder due") << "-"
+                                              << "size limit" << due << due << true;
+}
+
+void TestStartup::startIsPromptAndLeavesTheStoreSound() {
+    QFETCH(QString, beside);
+    QFETCH(QString, restriction);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, asks);
+    constexpr qint64 PromptMs = 2000; // the whole start-up, main screen included
+
+    ProgramFixture fixture;
+    const QString storeFolder = fixture.folder.filePath(QStringLiteral("NumivexApp"));
+    const QString store = fixture.settings.filePath();
+    QVERIFY(QDir().mkpath(storeFolder));
+    std::unique_ptr<SmallDisk> disk;
+    if (restriction == QStringLiteral("full disk")) {
+        disk = std::make_unique<SmallDisk>(storeFolder, 8192);
+        if (!disk->isMounted())
+            QSKIP("this process may not mount a small disk");
+    }
+    const auto write = [](const QString& path, const QByteArray& contents) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(contents), contents.size());
+    };
+    if (before != "-")
+        write(store, before);
+    if (beside == QStringLiteral("folder"))
+        QVERIFY(QDir().mkpath(store + QStringLiteral(".lock/inside")));
+    else if (beside != QStringLiteral("-"))
+        write(store + QStringLiteral(".lock"), beside.toLatin1());
+    if (disk) { // fill what is left of it
+        QFile filler(storeFolder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(512, 'f')) == 512 && filler.flush()) {
+        }
+    }
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (restriction == QStringLiteral("read-only")) {
+        readOnly = std::make_unique<ReadOnlyFolder>(storeFolder);
+        if (!readOnly->isReadOnly())
+            QSKIP("this process can make no folder read-only");
+    }
+    std::unique_ptr<FileSizeLimit> limit;
+    if (restriction == QStringLiteral("size limit"))
+        limit = std::make_unique<FileSizeLimit>(before.size() / 2);
+
+    QElapsedTimer clock;
+    clock.start();
+    fixture.program->start();
+    const qint64 elapsed = clock.elapsed();
+    limit.reset();
+
+    QVERIFY2(elapsed < PromptMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QCOMPARE(fixture.visibleWindows(), QStringList{QStringLiteral("frmMain")});
+    QCOMPARE(fixture.desktop.messageTexts(), asks ? QStringList{UpdateQuestion} : QStringList{});
+    QFile file(store);
+    QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("-"), after);
 }
 
 void TestStartup::labelDrawBringsOneOfferToTheFront_data() {
