@@ -1,10 +1,10 @@
 #include "kit/PromptTextField.h"
 
 #include "kit/SpaceTrim.h"
+#include "kit/VerbatimTextEdit.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace numivex {
 
@@ -24,7 +24,7 @@ PromptTextField::PromptTextField(QLineEdit* field, QString prompt)
     field->installEventFilter(this);
 }
 
-PromptTextField::PromptTextField(QPlainTextEdit* field, QString prompt)
+PromptTextField::PromptTextField(VerbatimTextEdit* field, QString prompt)
     : QObject(field), multiLine_(field), prompt_(std::move(prompt)) {
     field->installEventFilter(this);
 }
@@ -32,9 +32,7 @@ PromptTextField::PromptTextField(QPlainTextEdit* field, QString prompt)
 QString PromptTextField::text() const {
     if (line_)
         return line_->text();
-    QString text = multiLine_->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
+    return multiLine_->text();
 }
 
 void PromptTextField::setText(const QString& text) {
@@ -42,10 +40,7 @@ void PromptTextField::setText(const QString& text) {
         line_->setText(text);
         return;
     }
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    multiLine_->setPlainText(plain);
+    multiLine_->setText(text);
 }
 
 QWidget* PromptTextField::widget() const {

@@ -39,7 +39,14 @@ void TellAFriend::Submit_TellAFriend() {
             return;
         }
     }
-    strTellAFriendURL = referralAddress();
+    const QString address = referralAddress();
+    // Beyond this, web servers refuse the request and the browser may never be started; the entries stay
+    // in their fields for the user to shorten.
+    if (address.size() > LongestReferralAddress) {
+        desktop_.showMessage(ReferralTooLong, MessageIcon::Critical, MessageButtons::Ok, ApplicationTitle);
+        return;
+    }
+    strTellAFriendURL = address;
     pages_.OpenWebAddress(strTellAFriendURL);
 }
 

@@ -16,6 +16,11 @@ inline const QString FriendEmail = QStringLiteral("Friend's Email Address");
 inline const QString Message = QStringLiteral("Your Message");
 } // namespace ReferralPrompt
 
+// The longest referral address that is opened, in characters (the address is plain ASCII).
+inline constexpr qsizetype LongestReferralAddress = 8000;
+inline const QString ReferralTooLong = QStringLiteral(
+    "Your entries are too long to send. Please shorten your name, email addresses or message.");
+
 // The refer-a-friend submission: the last form's entries, and the address that carries them to the
 // publisher's page.
 class TellAFriend {
@@ -30,7 +35,7 @@ public:
     QString strTellAFriendURL;
 
     // Checks that every entry is filled in, then opens the referral address; the first entry that is not
-    // filled in is reported instead.
+    // filled in is reported instead, and so is an address too long to open.
     void Submit_TellAFriend();
 
     // The referral address for the current entries. Each query value is percent-encoded as UTF-8, so that

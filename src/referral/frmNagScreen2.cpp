@@ -3,6 +3,7 @@
 #include "kit/ClickableLabel.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
+#include "kit/VerbatimTextEdit.h"
 #include "referral/ExitScreenHost.h"
 #include "referral/ExitScreenTexts.h"
 #include "referral/ReferralForm.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>

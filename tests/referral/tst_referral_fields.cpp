@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 #include "app/WindowRegistry.h"
 #include "kit/PromptTextField.h"
+#include "kit/VerbatimTextEdit.h"
 #include "referral/ReferralForm.h"
 #include "referral/frmNagScreen2.h"
 #include "screens/frmMain.h"
@@ -8,9 +9,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace numivex;
 using namespace numivex::testing;
@@ -36,6 +37,11 @@ private slots:
     void emailFieldsRefuseATypedSpace();
     void pastedSpacesStay();
     void longEntriesAreKeptWhole();
+    void messageKeepsWhatWasEntered_data();
+    void messageKeepsWhatWasEntered();
+    void typedLineBreaksReadAsCrLf();
+    void pastedTextKeepsItsLineBreaks();
+    void editingKeepsTheBreaksAroundIt();
     void tabOrderRunsThroughTheFormAsDesigned();
 
 private:
@@ -228,6 +234,71 @@ void TestReferralFields::longEntriesAreKeptWhole() {
     const QString longName(40000, QLatin1Char('n'));
     form()->name().setText(longName);
     QCOMPARE(form()->txtName->text().size(), longName.size());
+}
+
+void TestReferralFields::messageKeepsWhatWasEntered_data() {
+    QTest::addColumn<QString>("entered");
+    QTest::newRow("lone CR") << "one\rtwo";
+    QTest::newRow("lone LF") << "one\ntwo";
+    QTest::newRow("CR LF") << "one\r\ntwo";
+    QTest::newRow("LF CR") << "one\n\rtwo";
+    QTest::newRow("CR CR LF LF") << "\r\r\n\n";
+    QTest::newRow("line separator") << QStringLiteral("one\u2028two");
+    QTest::newRow("paragraph separator") << QStringLiteral("one\u2029two");
+    QTest::newRow("no-break space") << QStringLiteral("one\u00a0two");
+    QTest::newRow("the document's frame marks") << QStringLiteral("a\ufdd0b\ufdd1c");
+    QTest::newRow("tab, form feed, vertical tab") << "a\tb\fc\vd";
+    QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("x");
+    QTest::newRow("astral") << QStringLiteral("\U0001F600\r\U0001D11E");
+    QTest::newRow("breaks at both ends") << "\nmiddle\r";
+    QTest::newRow("nothing") << "";
+}
+
+void TestReferralFields::messageKeepsWhatWasEntered() {
+    QFETCH(QString, entered);
+    form()->message().setText(entered);
+    QCOMPARE(form()->message().text(), entered);
+}
+
+void TestReferralFields::typedLineBreaksReadAsCrLf() {
+    frmNagScreen2* screen = fixture->program->windows().nag2();
+    ReferralForm* f = form();
+    ProgramFixture::activate(screen);
+    f->message().setText(QStringLiteral("a"));
+    f->txtMessage->setFocus(Qt::TabFocusReason);
+    f->txtMessage->moveCursor(QTextCursor::End);
+    QTest::keyClick(f->txtMessage, Qt::Key_Return);
+    QTest::keyClicks(f->txtMessage, QStringLiteral("b"));
+    QTest::keyClick(f->txtMessage, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(f->txtMessage, QStringLiteral("c"));
+    QTest::keyClick(f->txtMessage, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(f->message().text(), QStringLiteral("a\r\nb\r\nc\r\n"));
+}
+
+void TestReferralFields::pastedTextKeepsItsLineBreaks() {
+    ReferralForm* f = form();
+    f->message().setText(QStringLiteral("x"));
+    f->txtMessage->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("a\nb\rc\r\nd\u2028e\u00a0"));
+    f->txtMessage->paste();
+    QCOMPARE(f->message().text(), QStringLiteral("xa\nb\rc\r\nd\u2028e\u00a0"));
+}
+
+void TestReferralFields::editingKeepsTheBreaksAroundIt() {
+    ReferralForm* f = form();
+    f->message().setText(QStringLiteral("one\ntwo\rthree"));
+    QTextCursor cursor = f->txtMessage->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("!"));
+    QCOMPARE(f->message().text(), QStringLiteral("one\ntwo\rthree!"));
+    // Take out "two" and the break after it: the break before it stays as it was.
+    cursor.setPosition(4);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QCOMPARE(f->message().text(), QStringLiteral("one\nthree!"));
+    cursor.setPosition(3);
+    cursor.insertBlock(); // as Enter puts it in
+    QCOMPARE(f->message().text(), QStringLiteral("one\r\n\nthree!"));
 }
 
 void TestReferralFields::pastedSpacesStay() {

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
 
@@ -37,6 +38,113 @@ QList<std::pair<QString, QString>> phpQuery(const QString& address) {
     return pairs;
 }
 
+// The bytes a PHP page gets for a query value: "+" is a space, %XX the byte XX, anything else itself.
+QByteArray phpDecoded(const QByteArray& text) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        bool twoHexDigits = false;
+        const int value = i + 2 < text.size() ? text.mid(i + 1, 2).toInt(&twoHexDigits, 16) : 0;
+        if (c == '%' && twoHexDigits && QByteArrayView("+-").indexOf(text.at(i + 1)) < 0) {
+            bytes += char(value);
+            i += 2;
+        } else {
+            bytes += c == '+' ? ' ' : c;
+        }
+    }
+    return bytes;
+}
+
+// The query of an address as the page receives it (the browser keeps what follows "#"), split at "&" and
+// the first "=" of each pair, both halves decoded.
+QList<std::pair<QByteArray, QByteArray>> phpQueryBytes(const QByteArray& address) {
+    QList<std::pair<QByteArray, QByteArray>> pairs;
+    const QByteArray sent = address.contains('#') ? address.left(address.indexOf('#')) : address;
+    const QByteArray query = sent.mid(sent.indexOf('?') + 1);
+    for (const QByteArray& piece : query.split('&')) {
+        const qsizetype equals = piece.indexOf('=');
+        if (equals < 0)
+            pairs.append({phpDecoded(piece), {}});
+        else
+            pairs.append({phpDecoded(piece.left(equals)), phpDecoded(piece.mid(equals + 1))});
+    }
+    return pairs;
+}
+
+QString spacesTrimmed(QString text) {
+    while (text.startsWith(QLatin1Char(' ')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// Random entries of every kind a user can type or paste: printable ASCII with the query's own signs,
+// control characters, line breaks of every kind, non-ASCII and characters beyond the 16-bit range.
+class EntryMaker {
+public:
+    explicit EntryMaker(quint32 seed) : random_(seed) {}
+
+    QString text(int longest) {
+        static const QStringList pieces{
+            QStringLiteral("\r"),
+            QStringLiteral("\n"),
+            QStringLiteral("\r\n"),
+            QStringLiteral("\n\r"),
+            QStringLiteral("\u00e9"),
+            QStringLiteral("\u00df"),
+            QStringLiteral("\u65e5"),
+            QStringLiteral("\u00a0"),
+            QStringLiteral("\u2028"),
+            QStringLiteral("\u2029"),
+            QStringLiteral("\ufeff"),
+            QStringLiteral("\ufffd"),
+            QStringLiteral("\ufdd0"),
+            QStringLiteral("\ufdd1"),
+            QStringLiteral("\ufffc"),
+            QStringLiteral("e\u0301"),
+            QStringLiteral("\u200b"),
+            QStringLiteral("\U0001F600"),
+            QStringLiteral("\U0001D11E"),
+            QStringLiteral("\U0010FFFD"),
+            QStringLiteral("\U0001F1EF\U0001F1F5"),
+        };
+        QString text;
+        const int length = int(random_.bounded(longest + 1));
+        for (int i = 0; i < length; ++i) {
+            switch (random_.bounded(4)) {
+            case 0:
+            case 1: // printable ASCII, spaces, "&", "=", "+", "%" and "#" among it
+                text += QChar(char16_t(0x20 + random_.bounded(0x5f)));
+                break;
+            case 2: {
+                const int control = int(random_.bounded(33));
+                text += QChar(char16_t(control == 32 ? 0x7f : control));
+                break;
+            }
+            default:
+                text += pieces.at(random_.bounded(int(pieces.size())));
+                break;
+            }
+        }
+        return text;
+    }
+
+    // An entry that the form's checks let through: not empty and not the prompt once trimmed.
+    QString filledIn(const QString& prompt, int longest) {
+        QString entry = text(longest);
+        if (spacesTrimmed(entry).isEmpty() || spacesTrimmed(entry) == prompt)
+            entry.prepend(QLatin1Char('x'));
+        return entry;
+    }
+
+    // An address with an "@" and a "." in it, and anything else around them.
+    QString address() { return text(8) + QLatin1Char('@') + text(8) + QLatin1Char('.') + text(4); }
+
+private:
+    QRandomGenerator random_;
+};
+
 } // namespace
 
 class TestReferralSubmission : public QObject {
@@ -54,6 +162,9 @@ private slots:
     void moduleChecksReportMissingAddresses_data();
     void moduleChecksReportMissingAddresses();
     void submittingResetsNothing();
+    void randomEntriesArriveAsEntered();
+    void addressesLongerThanTheLimitAreRefused_data();
+    void addressesLongerThanTheLimitAreRefused();
 
 private:
     void fill(const QString& name, const QString& email, const QString& friendName,
@@ -265,6 +376,104 @@ void TestReferralSubmission::submittingResetsNothing() {
     QCOMPARE(form()->message().text(), QStringLiteral("Your Message\r\n"));
     QCOMPARE(fixture->visibleWindows(), QStringList{QStringLiteral("frmNagScreen2")});
     QVERIFY(fixture->desktop.exitCodes.isEmpty());
+}
+
+void TestReferralSubmission::randomEntriesArriveAsEntered() {
+    // A property: whatever the entries, the page reads back exactly what was entered (trimmed of spaces).
+    const quint32 seed = qEnvironmentVariableIsSet("NUMIVEX_PROPERTY_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("NUMIVEX_PROPERTY_SEED"))
+                             : 20261212u;
+    constexpr int Rounds = 3000;
+    EntryMaker make(seed);
+    RecordingDesktop& desktop = fixture->desktop;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString name = make.filledIn(QStringLiteral("Your Name"), 30);
+        const QString email = make.address();
+        const QString friendName = make.filledIn(QStringLiteral("Friend's Name"), 30);
+        QString friendEmail = make.address();
+        if (spacesTrimmed(friendEmail) == spacesTrimmed(email))
+            friendEmail += QLatin1Char('z');
+        const QString message = make.filledIn(QStringLiteral("Your Message"), 60);
+        fill(name, email, friendName, friendEmail, message);
+        desktop.messages.clear();
+        desktop.openedAddresses.clear();
+        form()->cmdSubmit->click();
+
+        const QString where = QStringLiteral("seed %1, round %2").arg(seed).arg(round);
+        QVERIFY2(desktop.messages.isEmpty() && desktop.openedAddresses.size() == 1, qPrintable(where));
+        const QByteArray address = desktop.openedAddresses.first().toLatin1();
+        QVERIFY2(address.size() <= 8000, qPrintable(where));
+        for (const char c : address) // nothing but plain printable ASCII reaches the browser
+            QVERIFY2(c > 32 && c < 127, qPrintable(where));
+        // The browser gets it through QUrl, which must hand it on untouched.
+        QCOMPARE(QUrl::fromEncoded(address, QUrl::StrictMode).toEncoded(), address);
+        const QList<std::pair<QByteArray, QByteArray>> expected{
+            {"page", "vxms-refer-a-friend"},
+            {"taf1", spacesTrimmed(name).toUtf8()},
+            {"taf2", spacesTrimmed(email).toUtf8()},
+            {"taf3", spacesTrimmed(message).toUtf8()},
+            {"taf4", spacesTrimmed(friendName).toUtf8()},
+            {"taf5", spacesTrimmed(friendEmail).toUtf8()},
+            {"taf6", ProductFolder.toUtf8()},
+        };
+        const QList<std::pair<QByteArray, QByteArray>> received = phpQueryBytes(address);
+        if (received != expected) {
+            for (qsizetype i = 0; i < qMin(received.size(), expected.size()); ++i)
+                if (received.at(i) != expected.at(i))
+                    qWarning() << expected.at(i).first << "sent" << expected.at(i).second.toHex(' ')
+                               << "received" << received.at(i).second.toHex(' ');
+            QFAIL(qPrintable(where));
+        }
+    }
+}
+
+void TestReferralSubmission::addressesLongerThanTheLimitAreRefused_data() {
+    QTest::addColumn<int>("beyond");   // characters by which the address exceeds 8,000
+    QTest::addColumn<QString>("last"); // the name's last character
+    QTest::newRow("exactly at the limit") << 0 << "a";
+    QTest::newRow("one over") << 1 << "a";
+    QTest::newRow("at the limit, ending in a two-byte character") << 0 << QStringLiteral("\u00e9");
+    QTest::newRow("one over, ending in a two-byte character") << 1 << QStringLiteral("\u00e9");
+    QTest::newRow("beyond what one program argument can hold") << 200000 << "a";
+}
+
+void TestReferralSubmission::addressesLongerThanTheLimitAreRefused() {
+    QFETCH(int, beyond);
+    QFETCH(QString, last);
+    constexpr qsizetype Limit = 8000;
+    const QString email = QStringLiteral("bob@example.com");
+    const QString friendEmail = QStringLiteral("ann@example.org");
+    const QString message = QStringLiteral("Hi");
+    // The address of a one-letter name tells how long the rest of it is.
+    fill(QStringLiteral("a"), email, QStringLiteral("Ann"), friendEmail, message);
+    form()->cmdSubmit->click();
+    QCOMPARE(fixture->desktop.openedAddresses.size(), 1);
+    const qsizetype rest = fixture->desktop.openedAddresses.first().size() - 1;
+    const QString earlier = fixture->program->tellAFriend().strTellAFriendURL;
+    fixture->desktop.openedAddresses.clear();
+
+    const qsizetype lastEncoded = QUrl::toPercentEncoding(last).size();
+    const QString name = QString(Limit - rest + beyond - lastEncoded, QLatin1Char('a')) + last;
+    fill(name, email, QStringLiteral("Ann"), friendEmail, message);
+    form()->cmdSubmit->click();
+    if (beyond == 0) {
+        QVERIFY(fixture->desktop.messages.isEmpty());
+        QCOMPARE(fixture->desktop.openedAddresses.size(), 1);
+        QCOMPARE(fixture->desktop.openedAddresses.first().size(), Limit);
+        return;
+    }
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    verifyMessage(
+        fixture->desktop.messages.first(),
+        QStringLiteral("Your entries are too long to send. Please shorten your name, email addresses or "
+                       "message."),
+        MessageIcon::Critical);
+    QVERIFY(fixture->desktop.openedAddresses.isEmpty());
+    QCOMPARE(fixture->program->tellAFriend().strTellAFriendURL, earlier);
+    // Every entry stays in its field, to be shortened.
+    QCOMPARE(form()->txtName->text(), name);
+    QCOMPARE(form()->txtEmail->text(), email);
+    QCOMPARE(form()->message().text(), message);
 }
 
 QTEST_MAIN(TestReferralSubmission)
