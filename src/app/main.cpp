@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/QtIdentity.h"
+#include "platform/EndRequests.h"
 #include "platform/QtDesktop.h"
 #include "settings/SettingsStore.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
     numivex::QtDesktop desktop(numivex::InstanceCheck::defaultPlaces());
     numivex::SettingsStore settings(numivex::SettingsStore::defaultFilePath());
     numivex::Program program(desktop, settings);
+    // Told to end by the system (kill, Ctrl+C, the desktop logging out): end as when the last screen closes.
+    const numivex::EndRequests endRequests([&program] { program.CloseAllAndEnd(); });
     program.start();
     return QApplication::exec();
 }
