@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace numivex {
 
 namespace {
@@ -89,6 +93,11 @@ bool QtDesktop::acquireInstanceLock() {
 void QtDesktop::endProcess(int exitCode) {
     instanceCheck_.release();
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // _Exit skips the leak check that a sanitized build makes at exit: make it here, while the windows are
+    // still reachable from the stack as they were in use.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(exitCode);
 }
 
