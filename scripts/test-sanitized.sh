@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
 
+# Debian's hardening stays out: its fortified string functions would do some checks in place of the
+# sanitizers' own.
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
-cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIVEX_HARDENING=OFF \
       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build build-sanitized
 
@@ -19,8 +21,10 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 
+# The package checks look at how the release program is built and packed (its hardening flags among them);
+# scripts/test.sh runs them. A sanitized program is not one to package.
 status=0
-(cd build-sanitized && ctest --output-on-failure --timeout 600) || status=$?
+(cd build-sanitized && ctest --output-on-failure --timeout 600 --label-exclude package) || status=$?
 
 if compgen -G "$reports/*" >/dev/null; then
     echo "Sanitizer reports:" >&2
