@@ -121,33 +121,24 @@ void TestStartup::startIsPromptAndLeavesTheStoreSound_data() {
     const QByteArray answered =
         "; by hand\n[Other]\nkey=" + QByteArray(300, 'k') + "\n\n[Settings]\nDuration=2026-12-12\n";
 
-    QTest::newRow("lock folder beside, first start") << "folder"
-                                                     << "" << none << today << false;
-    QTest::newRow("lock folder beside, reminder due") << "folder"
-                                                      << "" << due << answered << true;
-    QTest::newRow("garbage lock beside, first start") << "\x01\xff garbage"
-                                                      << "" << none << today << false;
-    QTest::newRow("empty lock beside, reminder due") << ""
-                                                     << "" << due << answered << true;
-    QTest::newRow("a list to other readers") << "-"
-                                             << "" << QByteArray("[Settings]\nDuration=a, b\n")
-                                             << QByteArray("[Settings]\nDuration=a, b\n") << false;
-    QTest::newRow("a byte array to other readers")
-        << "-"
-        << "" << QByteArray("[Settings]\nDuration=@ByteArray(2026-11-01)\n")
-        << QByteArray("[Settings]\nDuration=@ByteArray(2026-11-01)\n") << false;
-    QTest::newRow("a variant to other readers")
-        << "-"
-        << "" << QByteArray("[Settings]\nDuration=@Variant(\\0\\0\\0\\xe\\0%\\x8a\\x8c)\n")
-        << QByteArray("[Settings]\nDuration=@Variant(\\0\\0\\0\\xe\\0%\\x8a\\x8c)\n") << false;
-    QTest::newRow("read-only folder, first start") << "-"
-                                                   << "read-only" << none << none << false;
-    QTest::newRow("read-only folder, reminder due") << "-"
-                                                    << "read-only" << due << due << true;
-    QTest::newRow("full disk, reminder due") << "-"
-                                             << "full disk" << due << due << true;
-    QTest::newRow("size limit, reminder due") << "-"
-                                              << "size limit" << due << due << true;
+    const auto row = [](const char* name, const QString& beside, const QString& restriction,
+                        const QByteArray& before, const QByteArray& after, bool asks) {
+        QTest::newRow(name) << beside << restriction << before << after << asks;
+    };
+    const QByteArray list = "[Settings]\nDuration=a, b\n";
+    const QByteArray byteArray = "[Settings]\nDuration=@ByteArray(2026-11-01)\n";
+    const QByteArray variant = "[Settings]\nDuration=@Variant(\\0\\0\\0\\xe\\0%\\x8a\\x8c)\n";
+    row("lock folder beside, first start", "folder", "", none, today, false);
+    row("lock folder beside, reminder due", "folder", "", due, answered, true);
+    row("garbage lock beside, first start", "\x01\xff garbage", "", none, today, false);
+    row("empty lock beside, reminder due", "", "", due, answered, true);
+    row("a list to other readers", "-", "", list, list, false);
+    row("a byte array to other readers", "-", "", byteArray, byteArray, false);
+    row("a variant to other readers", "-", "", variant, variant, false);
+    row("read-only folder, first start", "-", "read-only", none, none, false);
+    row("read-only folder, reminder due", "-", "read-only", due, due, true);
+    row("full disk, reminder due", "-", "full disk", due, due, true);
+    row("size limit, reminder due", "-", "size limit", due, due, true);
 }
 
 void TestStartup::startIsPromptAndLeavesTheStoreSound() {
@@ -179,12 +170,8 @@ void TestStartup::startIsPromptAndLeavesTheStoreSound() {
         QVERIFY(QDir().mkpath(store + QStringLiteral(".lock/inside")));
     else if (beside != QStringLiteral("-"))
         write(store + QStringLiteral(".lock"), beside.toLatin1());
-    if (disk) { // fill what is left of it
-        QFile filler(storeFolder + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        while (filler.write(QByteArray(512, 'f')) == 512 && filler.flush()) {
-        }
-    }
+    if (disk)
+        disk->fillUp();
     std::unique_ptr<ReadOnlyFolder> readOnly;
     if (restriction == QStringLiteral("read-only")) {
         readOnly = std::make_unique<ReadOnlyFolder>(storeFolder);

@@ -279,10 +279,7 @@ void TestSettingsStore::failedWriteLeavesTheFileWhole() {
         if (!disk->isMounted())
             QSKIP("this process may not mount a small disk");
         writeStore(before);
-        QFile filler(storeFolder() + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        while (filler.write(QByteArray(512, 'f')) == 512 && filler.flush()) {
-        }
+        disk->fillUp();
     } else if (failure == QStringLiteral("limit")) {
         writeStore(before);
         limit = std::make_unique<FileSizeLimit>(before.size() / 2);

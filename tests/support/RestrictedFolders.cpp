@@ -63,6 +63,15 @@ SmallDisk::SmallDisk(QString folder, qint64 bytes) : folder_(std::move(folder)) 
                        options.constData()) == 0;
 }
 
+void SmallDisk::fillUp() const {
+    QFile filler(folder_ + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block(512, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+}
+
 SmallDisk::~SmallDisk() {
     if (mounted_)
         ::umount2(native(folder_).constData(), MNT_DETACH);

@@ -34,6 +34,9 @@ public:
 
     bool isMounted() const { return mounted_; }
 
+    // Takes up what room is left with a file of its own, so that the next write finds the disk full.
+    void fillUp() const;
+
 private:
     QString folder_;
     bool mounted_ = false;
