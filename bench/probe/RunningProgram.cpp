@@ -1,0 +1,77 @@
+#include "RunningProgram.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace numivex::bench {
+
+namespace {
+
+bool startsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+} // namespace
+
+RunningProgram::RunningProgram(const std::string& path, bool accessibility) {
+    std::string folder = (std::filesystem::temp_directory_path() / "numivex-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) // 0700, as a runtime folder must be
+        throw std::runtime_error("cannot make a runtime folder");
+    runtimeFolder_ = folder;
+
+    std::vector<std::string> settings{"XDG_RUNTIME_DIR=" + runtimeFolder_};
+    if (accessibility)
+        settings.emplace_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!startsWith(*entry, "XDG_RUNTIME_DIR=") &&
+            !startsWith(*entry, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON="))
+            environment.push_back(*entry);
+    for (std::string& setting : settings)
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
+
+    std::string program = path;
+    char* arguments[] = {program.data(), nullptr};
+    startedAt_ = Clock::now();
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
+        throw std::runtime_error("cannot start " + path);
+}
+
+RunningProgram::~RunningProgram() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeFolder_, ignored);
+}
+
+bool RunningProgram::running() const {
+    return waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+long RunningProgram::memoryKiB(const std::string& field) const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string name;
+    while (status >> name) {
+        if (name == field + ":") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    throw std::runtime_error("no " + field + " for process " + std::to_string(pid_));
+}
+
+} // namespace numivex::bench
