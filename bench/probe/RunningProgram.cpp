@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -42,14 +43,26 @@ RunningProgram::RunningProgram(const std::string& path, bool accessibility) {
 
     std::string program = path;
     char* arguments[] = {program.data(), nullptr};
+    // A process group of its own, so that a wrapper (a memory profiler) goes together with the program.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     startedAt_ = Clock::now();
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
+    const int failed =
+        posix_spawn(&pid_, program.c_str(), nullptr, &attributes, arguments, environment.data());
+    posix_spawnattr_destroy(&attributes);
+    if (failed)
         throw std::runtime_error("cannot start " + path);
 }
 
 RunningProgram::~RunningProgram() {
     if (pid_ > 0) {
-        kill(pid_, SIGKILL);
+        // Asked first, so that a profiler around the program can write its record.
+        kill(-pid_, SIGTERM);
+        for (int tenth = 0; tenth < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++tenth)
+            usleep(100000);
+        kill(-pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     std::error_code ignored;

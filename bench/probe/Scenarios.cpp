@@ -13,6 +13,8 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t ReturnKey = 0xff0d;
 constexpr auto Patience = 15s;
+// A program started under a memory profiler takes a while to show its first window.
+constexpr auto StartPatience = 120s;
 // Long enough for the first paints and for objects deleted later to go.
 constexpr auto Settle = 300ms;
 
@@ -24,9 +26,10 @@ void settle(XDesktop& desktop) {
     desktop.waitUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(Settle));
 }
 
-Mapping waitForWindow(XDesktop& desktop, std::size_t since, int width, const char* what) {
+Mapping waitForWindow(XDesktop& desktop, std::size_t since, int width, const char* what,
+                      std::chrono::milliseconds patience = Patience) {
     std::optional<Mapping> found;
-    if (!desktop.waitUntil([&] { return (found = desktop.mappedSince(since, width)).has_value(); }, Patience))
+    if (!desktop.waitUntil([&] { return (found = desktop.mappedSince(since, width)).has_value(); }, patience))
         throw std::runtime_error(std::string("timed out waiting for ") + what);
     return *found;
 }
@@ -62,7 +65,7 @@ StartUp startOnce(XDesktop& desktop, const std::string& program) {
                     return (first = i), true;
             return false;
         },
-        Patience);
+        StartPatience);
     if (!shown)
         throw std::runtime_error("timed out waiting for " + program + " to show a window");
     const double milliseconds = millisecondsBetween(running.startedAt(), all[first].at);
@@ -74,7 +77,7 @@ Readings readRepeatedly(XDesktop& desktop, const std::string& program, bool acce
                         const std::vector<int>& residentAfter) {
     const std::size_t before = desktop.mappings().size();
     RunningProgram running(program, accessibility);
-    Mapping main = waitForWindow(desktop, before, width::Main, "the main screen");
+    Mapping main = waitForWindow(desktop, before, width::Main, "the main screen", StartPatience);
     waitForFocus(desktop, main, "the main screen");
     desktop.typeText("123456789");
     settle(desktop);
@@ -109,7 +112,7 @@ std::map<int, long> openAboutRepeatedly(XDesktop& desktop, const std::string& pr
                                         int openings, const std::vector<int>& residentAfter) {
     const std::size_t before = desktop.mappings().size();
     RunningProgram running(program, accessibility);
-    const Mapping main = waitForWindow(desktop, before, width::Main, "the main screen");
+    const Mapping main = waitForWindow(desktop, before, width::Main, "the main screen", StartPatience);
     waitForFocus(desktop, main, "the main screen");
 
     std::map<int, long> resident;

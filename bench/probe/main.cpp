@@ -24,6 +24,8 @@ struct Options {
     int timedCycles = 200;
     int cycles = 1000;
     int openings = 300;
+    std::string only; // "startup", "readings" or "about": one part alone, for profiling
+    std::vector<bool> accessibility{false, true};
 };
 
 Options parse(int argc, char* argv[]) {
@@ -47,12 +49,22 @@ Options parse(int argc, char* argv[]) {
             options.cycles = std::stoi(value);
         else if (name == "--openings")
             options.openings = std::stoi(value);
+        else if (name == "--only")
+            options.only = value;
+        else if (name == "--accessibility")
+            options.accessibility =
+                value == "both" ? std::vector<bool>{false, true} : std::vector<bool>{value == "on"};
         else
             throw std::invalid_argument("unknown option " + std::string(name));
     }
     if (options.app.empty() || options.skeleton.empty() || options.empty.empty())
         throw std::invalid_argument("usage: numivex_bench --app PATH --skeleton PATH --empty PATH [--runs N] "
                                     "[--warm-up N] [--timed-cycles N] [--cycles N] [--openings N]");
+    if (options.cycles < 100 || options.openings < 100 || options.timedCycles > options.cycles ||
+        options.runs < 1 || options.timedCycles < 1)
+        throw std::invalid_argument(
+            "memory is read after 10 and 100 cycles and openings, and the timed cycles "
+            "are the first of all cycles");
     return options;
 }
 
@@ -102,39 +114,42 @@ void startUpTable(XDesktop& desktop, const Options& options) {
     std::printf("\n");
 }
 
-void readingTables(XDesktop& desktop, const Options& options) {
-    const std::vector<int> marks{10, 100, options.cycles};
-    const std::vector<int> aboutMarks{10, 100, options.openings};
-    std::printf("### Find Out and Back on the X server (%d cycles; memory after %d)\n\n", options.timedCycles,
-                options.cycles);
+void readingTable(XDesktop& desktop, const Options& options) {
+    const int cycles = options.cycles;
+    std::printf("### Find Out and Back on the X server (times over %d cycles; memory after %d)\n\n",
+                options.timedCycles, cycles);
     std::printf(
         "| accessibility | Find Out to result mapped, median / p95 ms | first Find Out ms | "
         "Back to main mapped, median / p95 ms | windows flashed by Find Out / Back | RSS MiB after 10 / "
         "100 / %d cycles | growth 10 to %d |\n|---|---|---|---|---|---|---|\n",
-        options.cycles, options.cycles);
-    std::vector<std::map<int, long>> about;
-    for (const bool accessibility : {false, true}) {
-        const Readings r = readRepeatedly(desktop, options.app, accessibility,
-                                          std::max(options.cycles, options.timedCycles), marks);
+        cycles, cycles);
+    for (const bool accessibility : options.accessibility) {
+        const Readings r = readRepeatedly(desktop, options.app, accessibility, cycles, {10, 100, cycles});
         const std::vector<double> findOut(r.findOut.begin(), r.findOut.begin() + options.timedCycles);
         const std::vector<double> back(r.back.begin(), r.back.begin() + options.timedCycles);
+        const std::map<int, long>& rss = r.residentKiB;
         std::printf("| %s | %.2f / %.2f | %.2f | %.2f / %.2f | %d / %d | %.2f / %.2f / %.2f | %+.2f MiB |\n",
                     accessibility ? "on" : "off", median(findOut), percentile(findOut, 0.95),
                     r.findOut.front(), median(back), percentile(back, 0.95), r.findOutFlashes, r.backFlashes,
-                    mib(r.residentKiB.at(10)), mib(r.residentKiB.at(100)),
-                    mib(r.residentKiB.at(options.cycles)),
-                    mib(r.residentKiB.at(options.cycles) - r.residentKiB.at(10)));
+                    mib(rss.at(10)), mib(rss.at(100)), mib(rss.at(cycles)), mib(rss.at(cycles) - rss.at(10)));
         std::fflush(stdout);
-        about.push_back(
-            openAboutRepeatedly(desktop, options.app, accessibility, options.openings, aboutMarks));
     }
-    std::printf("\n### About screen opened and closed through the Help menu\n\n");
+    std::printf("\n");
+}
+
+void aboutTable(XDesktop& desktop, const Options& options) {
+    const int openings = options.openings;
+    std::printf("### About screen opened and closed through the Help menu\n\n");
     std::printf("| accessibility | RSS MiB after 10 / 100 / %d openings | growth 10 to %d |\n|---|---|---|\n",
-                options.openings, options.openings);
-    for (std::size_t i = 0; i < about.size(); ++i)
-        std::printf("| %s | %.2f / %.2f / %.2f | %+.2f MiB |\n", i ? "on" : "off", mib(about[i].at(10)),
-                    mib(about[i].at(100)), mib(about[i].at(options.openings)),
-                    mib(about[i].at(options.openings) - about[i].at(10)));
+                openings, openings);
+    for (const bool accessibility : options.accessibility) {
+        const std::map<int, long> rss =
+            openAboutRepeatedly(desktop, options.app, accessibility, openings, {10, 100, openings});
+        std::printf("| %s | %.2f / %.2f / %.2f | %+.2f MiB |\n", accessibility ? "on" : "off",
+                    mib(rss.at(10)), mib(rss.at(100)), mib(rss.at(openings)),
+                    mib(rss.at(openings) - rss.at(10)));
+        std::fflush(stdout);
+    }
     std::printf("\n");
 }
 
@@ -150,9 +165,12 @@ int main(int argc, char* argv[]) {
         std::printf("## Numivex benchmark, %s\n\nLoad average at the start: %s.\n\n", date,
                     machineLoad().c_str());
         std::fflush(stdout);
-        startUpTable(desktop, options);
-        std::fflush(stdout);
-        readingTables(desktop, options);
+        if (options.only.empty() || options.only == "startup")
+            startUpTable(desktop, options);
+        if (options.only.empty() || options.only == "readings")
+            readingTable(desktop, options);
+        if (options.only.empty() || options.only == "about")
+            aboutTable(desktop, options);
         std::printf("Load average at the end: %s.\n", machineLoad().c_str());
         return 0;
     } catch (const std::exception& error) {
