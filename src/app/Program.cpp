@@ -2,6 +2,7 @@
 
 #include "app/WindowRegistry.h"
 #include "app/frmNagScreen.h"
+#include "kit/ApplicationIcon.h"
 #include "kit/Attempt.h"
 #include "kit/Titles.h"
 #include "referral/frmNagScreen2.h"
@@ -10,7 +11,7 @@ namespace numivex {
 
 Program::Program(Desktop& desktop, SettingsStore& settings)
     : desktop_(desktop), settings_(settings), pages_(desktop), tellAFriend_(desktop, pages_),
-      windows_(std::make_unique<WindowRegistry>(*this)) {}
+      icon_(numivex::applicationIcon()), windows_(std::make_unique<WindowRegistry>(*this)) {}
 
 Program::~Program() = default;
 
@@ -31,10 +32,11 @@ QWidget* Program::startupWindow() {
     return windows_->startup();
 }
 QWidget* Program::exitScreen() {
-    return windows_->nag2();
+    // The reading screens show and hide the exit screen within one step.
+    return windows_->nag2ForThisStep();
 }
 QIcon Program::applicationIcon() {
-    return windows_->startup()->applicationIcon();
+    return icon_;
 }
 
 void Program::start() {

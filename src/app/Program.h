@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ThoughtReading.h"
+#include "kit/SharedPalettes.h"
 #include "platform/Desktop.h"
 #include "referral/ExitScreenHost.h"
 #include "referral/TellAFriend.h"
@@ -40,6 +41,7 @@ public:
     QWidget* startupWindow() override;
     QWidget* exitScreen() override;
     QIcon applicationIcon() override;
+    SharedPalettes& palettes() override { return palettes_; }
 
     // Creates the start-up window, whose load step is the start-up routine.
     void start();
@@ -57,6 +59,9 @@ private:
     PageCatalogue pages_;
     ThoughtReadingTable readings_;
     TellAFriend tellAFriend_;
+    // Decoded once and shared by every window: each decoded copy would stay in the toolkit's pixmap cache.
+    const QIcon icon_;
+    SharedPalettes palettes_;
     bool ended_ = false;
     // Last, so that the windows go before anything they use.
     std::unique_ptr<WindowRegistry> windows_;

@@ -24,12 +24,39 @@ WindowRegistry::~WindowRegistry() {
     }
 }
 
-template <class Window> Window* WindowRegistry::obtain(QPointer<Window>& slot) {
-    if (slot)
+namespace {
+
+// Keeps a window that is not on the screen off it until the event being handled is done; then shows it for
+// real if the program has it shown by then.
+void mapWhenThisStepIsDone(QWidget* window) {
+    if (window->isVisible() || window->testAttribute(Qt::WA_DontShowOnScreen))
+        return;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            window->setAttribute(Qt::WA_DontShowOnScreen, false);
+            if (window->isVisible()) { // shown for the program, but not yet on the screen
+                window->hide();
+                window->show();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+template <class Window> Window* WindowRegistry::obtain(QPointer<Window>& slot, void (*beforeUse)(QWidget*)) {
+    if (slot) {
+        if (beforeUse)
+            beforeUse(slot.data());
         return slot.data();
+    }
     auto* window = new Window(program_);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
+    if (beforeUse)
+        beforeUse(window);
     slot = window;
     // The window is in the collection before its load step runs, so that a load step that ends the
     // program closes it too.
@@ -49,6 +76,9 @@ frmDisplay* WindowRegistry::display() {
 }
 frmNagScreen2* WindowRegistry::nag2() {
     return obtain(nag2_);
+}
+frmNagScreen2* WindowRegistry::nag2ForThisStep() {
+    return obtain(nag2_, &mapWhenThisStepIsDone);
 }
 frmAbout* WindowRegistry::about() {
     return obtain(about_);

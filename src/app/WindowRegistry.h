@@ -29,6 +29,10 @@ public:
     frmMain* main();
     frmDisplay* display();
     frmNagScreen2* nag2();
+    // The exit screen for a step that may show it and hide it again, as Find Out does by loading it (its
+    // load step shows it) and Back by closing the result screen: nothing of it reaches the screen until the
+    // event being handled is done, and then only if it is still shown. So it never flashes up.
+    frmNagScreen2* nag2ForThisStep();
     frmAbout* about();
 
     // Whether the window is loaded now, without creating it.
@@ -53,7 +57,7 @@ private:
         bool closing = false;
     };
 
-    template <class Window> Window* obtain(QPointer<Window>& slot);
+    template <class Window> Window* obtain(QPointer<Window>& slot, void (*beforeUse)(QWidget*) = nullptr);
     Entry* entryOf(const QObject* window);
     void forget(QWidget* window);
 

@@ -2,7 +2,6 @@
 
 #include "app/Program.h"
 #include "app/WindowRegistry.h"
-#include "kit/ApplicationIcon.h"
 #include "kit/Attempt.h"
 #include "kit/ClickableLabel.h"
 #include "screens/frmMain.h"
@@ -15,7 +14,7 @@ namespace numivex {
 frmNagScreen::frmNagScreen(Program& program) : program_(program) {
     setObjectName(QStringLiteral("frmNagScreen"));
     setWindowTitle(QStringLiteral("Numivex"));
-    IMGIcon.append(numivex::applicationIcon());
+    IMGIcon.append(program.applicationIcon());
 }
 
 void frmNagScreen::Form_Load() {

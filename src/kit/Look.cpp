@@ -1,5 +1,7 @@
 #include "kit/Look.h"
 
+#include "kit/SharedPalettes.h"
+
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
@@ -62,11 +64,11 @@ void setTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-void setButtonFace(QWidget* button) {
+void setButtonFace(QWidget* button, SharedPalettes& palettes) {
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, ButtonFace);
     palette.setColor(QPalette::ButtonText, Qt::black);
-    button->setPalette(palette);
+    button->setPalette(palettes.shared(palette));
 }
 
 QWidget* band(QWidget* parent, const QString& name, const QRect& place, const QColor& background) {

@@ -9,6 +9,10 @@
 class QWidget;
 class QLabel;
 
+namespace numivex {
+class SharedPalettes;
+}
+
 namespace numivex::look {
 
 // Places are laid out in twips; 15 twips make one pixel at 96 dots per inch.
@@ -49,7 +53,8 @@ void centreOnScreen(QWidget* window);
 
 void fillBackground(QWidget* widget, const QColor& colour);
 void setTextColour(QWidget* widget, const QColor& colour);
-void setButtonFace(QWidget* button);
+// The light grey face; the palette comes from `palettes`, shared with the buttons of earlier windows.
+void setButtonFace(QWidget* button, SharedPalettes& palettes);
 
 // A plain-text label at its place; autoSize makes it as large as its text, keeping its top-left corner.
 QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QString& text,

@@ -8,6 +8,7 @@
 namespace numivex {
 
 class PageCatalogue;
+class SharedPalettes;
 class TellAFriend;
 
 // What the exit screen and its refer-a-friend form ask of the rest of the program, which implements it.
@@ -19,8 +20,10 @@ public:
     virtual Desktop& desktop() = 0;
     virtual PageCatalogue& pages() = 0;
     virtual TellAFriend& tellAFriend() = 0;
-    // Image 1 of the start-up window's image list.
+    // Image 1 of the start-up window's image list: the program's icon, decoded once for the whole run.
     virtual QIcon applicationIcon() = 0;
+    // The palettes that rebuilt windows share with the windows built before them.
+    virtual SharedPalettes& palettes() = 0;
     // Closes every loaded window and ends the process.
     virtual void CloseAllAndEnd() = 0;
 

@@ -52,7 +52,7 @@ ReferralForm::ReferralForm(ExitScreenHost& program, QWidget* parent)
     txtMessage->setTabChangesFocus(true);
 
     cmdSubmit = pushButton(this, QStringLiteral("cmdSubmit"), twips(1920, 1080, 3375, 285),
-                           QStringLiteral("Refer A Friend &Now"));
+                           QStringLiteral("Refer A Friend &Now"), program.palettes());
     connect(cmdSubmit, &QPushButton::clicked, this, &ReferralForm::cmdSubmit_Click);
 
     name_ = new PromptTextField(txtName, ReferralPrompt::Name);

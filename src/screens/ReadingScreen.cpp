@@ -1,6 +1,5 @@
 #include "screens/ReadingScreen.h"
 
-#include "kit/ApplicationIcon.h"
 #include "kit/ClickableLabel.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
@@ -43,7 +42,7 @@ QAction* menuEntry(QWidget* owner, const QString& name, const QString& caption) 
 
 ReadingScreen::ReadingScreen(ScreenHost& program, const ReadingScreenDesign& design) : program_(program) {
     setWindowTitle(WindowCaption);
-    setWindowIcon(applicationIcon());
+    setWindowIcon(program.applicationIcon());
     setFont(look::verdana(8.25));
     setWindowFlags(look::fixedBorder(Qt::Window));
 

@@ -1,6 +1,5 @@
 #include "screens/frmAbout.h"
 
-#include "kit/ApplicationIcon.h"
 #include "kit/Attempt.h"
 #include "kit/ClickableLabel.h"
 #include "kit/KeyboardButtons.h"
@@ -37,14 +36,14 @@ ClickableLabel* link(QWidget* parent, const QString& name, const QRect& place, c
 frmAbout::frmAbout(ScreenHost& program) : program_(program) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(WindowCaption);
-    setWindowIcon(applicationIcon());
+    setWindowIcon(program.applicationIcon());
     setFont(look::verdana(8.25));
     setWindowFlags(look::fixedBorder(Qt::Dialog));
     setFixedSize(look::pixels(6345), look::pixels(3960));
     look::fillBackground(this, look::DarkOlive);
 
-    picIcon =
-        look::iconPicture(this, QStringLiteral("picIcon"), twips(150, 150, 510, 510), applicationIcon());
+    picIcon = look::iconPicture(this, QStringLiteral("picIcon"), twips(150, 150, 510, 510),
+                                program.applicationIcon());
     look::fillBackground(picIcon, QApplication::palette().color(QPalette::Window));
 
     Label2 = look::label(this, QStringLiteral("Label2"), twips(960, 240, 3885, 240), WindowCaption,
@@ -75,7 +74,8 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
     Line2->setGeometry(QRect(QPoint(-4, look::pixels(3360)), QPoint(look::pixels(6360), look::pixels(3360))));
     look::fillBackground(Line2, Qt::white);
 
-    cmdOK = pushButton(this, QStringLiteral("cmdOK"), twips(4920, 3480, 1260, 345), QStringLiteral("&OK"));
+    cmdOK = pushButton(this, QStringLiteral("cmdOK"), twips(4920, 3480, 1260, 345), QStringLiteral("&OK"),
+                       program.palettes());
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     cmdOK->setFocus();
     setDefaultAndCancelButtons(this, cmdOK, cmdOK);

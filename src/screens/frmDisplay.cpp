@@ -52,10 +52,10 @@ frmDisplay::frmDisplay(ScreenHost& program) : ReadingScreen(program, resultScree
     lblThoughtDesc->setWordWrap(true);
     lblThoughtDesc->setAccessibleDescription(QStringLiteral("Reading"));
 
-    cmdExit =
-        pushButton(Frame5, QStringLiteral("cmdExit"), twips(6240, 240, 1140, 465), QStringLiteral("&Exit"));
-    cmdBack =
-        pushButton(Frame5, QStringLiteral("cmdBack"), twips(7440, 240, 1140, 465), QStringLiteral("&Back"));
+    cmdExit = pushButton(Frame5, QStringLiteral("cmdExit"), twips(6240, 240, 1140, 465),
+                         QStringLiteral("&Exit"), program_.palettes());
+    cmdBack = pushButton(Frame5, QStringLiteral("cmdBack"), twips(7440, 240, 1140, 465),
+                         QStringLiteral("&Back"), program_.palettes());
     connect(cmdExit, &QPushButton::clicked, this, &frmDisplay::cmdExit_Click);
     connect(cmdBack, &QPushButton::clicked, this, &frmDisplay::cmdBack_Click);
 

@@ -78,11 +78,11 @@ frmMain::frmMain(ScreenHost& program) : ReadingScreen(program, mainScreenDesign(
                              QStringLiteral("Open your eyes slowly."), instructionFont, look::Cyan, true);
 
     cmdNext = pushButton(Frame1, QStringLiteral("cmdNext"), twips(1785, 3240, 3780, 465),
-                         QStringLiteral("&Find Out What is on My Mind?"));
+                         QStringLiteral("&Find Out What is on My Mind?"), program_.palettes());
     connect(cmdNext, &QPushButton::clicked, this, &frmMain::cmdNext_Click);
 
-    cmdExit =
-        pushButton(Frame5, QStringLiteral("cmdExit"), twips(6120, 240, 1020, 465), QStringLiteral("&Exit"));
+    cmdExit = pushButton(Frame5, QStringLiteral("cmdExit"), twips(6120, 240, 1020, 465),
+                         QStringLiteral("&Exit"), program_.palettes());
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
 
     mnuNext = firstFileEntry();
