@@ -73,6 +73,19 @@ bool RunningProgram::running() const {
     return waitpid(pid_, nullptr, WNOHANG) == 0;
 }
 
+double RunningProgram::processorMilliseconds() const {
+    double nanoseconds = 0;
+    std::error_code ignored;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double running = 0;
+        if (schedstat >> running)
+            nanoseconds += running;
+    }
+    return nanoseconds / 1e6;
+}
+
 long RunningProgram::memoryKiB(const std::string& field) const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     std::string name;

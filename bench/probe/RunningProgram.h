@@ -20,6 +20,8 @@ public:
     bool running() const;
     // A size from /proc/PID/status in KiB, such as "VmHWM" (the peak) or "VmRSS" (resident now).
     long memoryKiB(const std::string& field) const;
+    // Processor time used so far by all of its threads, in ms: what it cost whatever else the machine ran.
+    double processorMilliseconds() const;
 
 private:
     std::string runtimeFolder_;

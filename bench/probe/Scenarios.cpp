@@ -69,8 +69,9 @@ StartUp startOnce(XDesktop& desktop, const std::string& program) {
     if (!shown)
         throw std::runtime_error("timed out waiting for " + program + " to show a window");
     const double milliseconds = millisecondsBetween(running.startedAt(), all[first].at);
+    const double processor = running.processorMilliseconds();
     settle(desktop);
-    return StartUp{milliseconds, running.memoryKiB("VmHWM")};
+    return StartUp{milliseconds, processor, running.memoryKiB("VmHWM")};
 }
 
 Readings readRepeatedly(XDesktop& desktop, const std::string& program, bool accessibility, int cycles,

@@ -17,8 +17,9 @@ constexpr int About = 423;
 } // namespace width
 
 struct StartUp {
-    double milliseconds = 0; // process start to its first window mapped
-    long peakKiB = 0;        // VmHWM once the window is shown
+    double milliseconds = 0;          // process start to its first window mapped
+    double processorMilliseconds = 0; // processor time it used up to then
+    long peakKiB = 0;                 // VmHWM once the window is shown
 };
 
 // Starts the program, waits for its first window and its first paints, and stops it again.

@@ -84,31 +84,35 @@ std::string machineLoad() {
 void startUpTable(XDesktop& desktop, const Options& options) {
     const std::vector<std::string> programs{options.app, options.skeleton, options.empty};
     const char* names[] = {"NumivexApp", "skeleton", "empty window"};
-    std::vector<std::vector<double>> times(3), peaks(3);
+    std::vector<std::vector<double>> times(3), processor(3), peaks(3);
     for (int round = 0; round < options.warmUp + options.runs; ++round) {
         // Each round starts with another program, so that load from elsewhere falls on all alike.
-        for (int k = 0; k < 3; ++k) {
-            const int which = (round + k) % 3;
-            const StartUp sample = startOnce(desktop, programs[static_cast<std::size_t>(which)]);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t which = (static_cast<std::size_t>(round) + k) % 3;
+            const StartUp sample = startOnce(desktop, programs[which]);
             if (round < options.warmUp)
                 continue;
-            times[static_cast<std::size_t>(which)].push_back(sample.milliseconds);
-            peaks[static_cast<std::size_t>(which)].push_back(mib(sample.peakKiB));
+            times[which].push_back(sample.milliseconds);
+            processor[which].push_back(sample.processorMilliseconds);
+            peaks[which].push_back(mib(sample.peakKiB));
         }
     }
     std::printf("### Start-up: process start to the first window mapped (%d runs each after %d warm-up, "
                 "alternating)\n\n",
                 options.runs, options.warmUp);
-    std::printf("| program | median ms | min ms | max ms | median VmHWM MiB |\n|---|---|---|---|---|\n");
+    std::printf(
+        "| program | median ms | min ms | max ms | median processor ms (all threads) | median VmHWM MiB "
+        "|\n|---|---|---|---|---|---|\n");
     for (std::size_t i = 0; i < 3; ++i)
-        std::printf("| %s | %.1f | %.1f | %.1f | %.2f |\n", names[i], median(times[i]),
-                    percentile(times[i], 1e-9), percentile(times[i], 1.0), median(peaks[i]));
-    std::printf("\n| ratio | time | VmHWM |\n|---|---|---|\n");
+        std::printf("| %s | %.1f | %.1f | %.1f | %.1f | %.2f |\n", names[i], median(times[i]),
+                    percentile(times[i], 1e-9), percentile(times[i], 1.0), median(processor[i]),
+                    median(peaks[i]));
+    std::printf("\n| ratio of medians | time | processor time | VmHWM |\n|---|---|---|---|\n");
     const auto ratio = [&](std::size_t a, std::size_t b, const char* name) {
-        std::printf("| %s | %.3f | %.3f |\n", name, median(times[a]) / median(times[b]),
-                    median(peaks[a]) / median(peaks[b]));
+        std::printf("| %s | %.3f | %.3f | %.3f |\n", name, median(times[a]) / median(times[b]),
+                    median(processor[a]) / median(processor[b]), median(peaks[a]) / median(peaks[b]));
     };
-    ratio(0, 1, "NumivexApp / skeleton (target time <= 0.95, VmHWM <= 1.01)");
+    ratio(0, 1, "NumivexApp / skeleton (targets: time <= 0.95, VmHWM <= 1.01)");
     ratio(0, 2, "NumivexApp / empty window");
     ratio(1, 2, "skeleton / empty window");
     std::printf("\n");
