@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -24,7 +25,12 @@ bool startsWith(const char* text, const char* prefix) {
 } // namespace
 
 RunningProgram::RunningProgram(const std::string& path, bool accessibility) {
-    std::string folder = (std::filesystem::temp_directory_path() / "numivex-bench-XXXXXX").string();
+    // In memory, as a desktop session's runtime folder is (/run/user/ID is a tmpfs).
+    std::error_code noShm;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", noShm)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string folder = (base / "numivex-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) // 0700, as a runtime folder must be
         throw std::runtime_error("cannot make a runtime folder");
     runtimeFolder_ = folder;
@@ -74,16 +80,12 @@ bool RunningProgram::running() const {
 }
 
 double RunningProgram::processorMilliseconds() const {
-    double nanoseconds = 0;
-    std::error_code ignored;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double running = 0;
-        if (schedstat >> running)
-            nanoseconds += running;
-    }
-    return nanoseconds / 1e6;
+    // The process's processor clock counts every thread, those that have ended included.
+    clockid_t clock;
+    timespec used{};
+    if (clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return 0;
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 long RunningProgram::memoryKiB(const std::string& field) const {

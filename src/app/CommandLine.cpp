@@ -90,6 +90,8 @@ CommandLineAnswer readCommandLine(const QStringList& arguments) {
 }
 
 bool startFromCommandLine(int argc, char* argv[], int& exitCode) {
+    if (argc <= 1) // started as the desktop starts it: nothing to read, and no time spent on it
+        return true;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

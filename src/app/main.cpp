@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/FontWarmUp.h"
 #include "app/Program.h"
 #include "app/QtIdentity.h"
 #include "platform/EndRequests.h"
@@ -6,26 +7,20 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
-#include <thread>
 
-#if __has_include(<dlfcn.h>)
-#include <dlfcn.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace {
 
-// Reading the font configuration is the largest single cost of the first window, and the toolkit does it on
-// the first use of a font. Done on a thread of its own while the application connects to the display, it is
-// ready by then. The font configuration library comes with the toolkit where it uses one; where it does not,
-// there is nothing to warm.
-std::thread warmUpFontConfiguration() {
-    return std::thread([] {
-#if __has_include(<dlfcn.h>)
-        using Initialise = int (*)();
-        if (const auto initialise = reinterpret_cast<Initialise>(dlsym(RTLD_DEFAULT, "FcInit")))
-            initialise();
+// The threads that the toolkit and the font warm-up start would each get a memory arena of their own, and
+// what one of them frees would stay out of reach of the others. The program does nearly all its work on one
+// thread: one arena serves it with less memory.
+void useOneMemoryArena() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
 #endif
-    });
 }
 
 } // namespace
@@ -36,9 +31,10 @@ int main(int argc, char* argv[]) {
     if (int exitCode = 0; !numivex::startFromCommandLine(argc, argv, exitCode))
         return exitCode;
 
-    std::thread fonts = warmUpFontConfiguration();
+    useOneMemoryArena();
+    numivex::FontWarmUp fonts;
     QApplication application(argc, argv);
-    fonts.join();
+    fonts.applicationExists();
     // Hiding or closing the last visible window never ends the run: only CloseAllAndEnd does.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -48,5 +44,6 @@ int main(int argc, char* argv[]) {
     // Told to end by the system (kill, Ctrl+C, the desktop logging out): end as when the last screen closes.
     const numivex::EndRequests endRequests([&program] { program.CloseAllAndEnd(); });
     program.start();
+    fonts.finish();
     return QApplication::exec();
 }
