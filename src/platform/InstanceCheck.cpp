@@ -1,11 +1,11 @@
 #include "platform/InstanceCheck.h"
 
+#include "platform/LocalListener.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -69,11 +69,6 @@ bool belongsToSomeoneElse(const QString& place) {
     return ::lstat(QFile::encodeName(place).constData(), &status) == 0 && status.st_uid != ::geteuid();
 }
 
-// Removes the entry itself: a link goes, not what it points to; a folder stays.
-void removeLeftover(const QString& place) {
-    ::unlink(QFile::encodeName(place).constData());
-}
-
 #elif defined(Q_OS_WIN)
 
 // As above, with a named memory block that the system destroys when its last holder ends. Pipe names need
@@ -95,20 +90,7 @@ bool belongsToSomeoneElse(const QString&) {
     return false; // pipe names carry the user's name
 }
 
-void removeLeftover(const QString& place) {
-    QLocalServer::removeServer(place);
-}
-
 #endif
-
-bool answersAsRunningCopy(const QString& place) {
-    QLocalSocket probe;
-    probe.connectToServer(place);
-    if (probe.waitForConnected(ProbeTimeoutMs))
-        return true;
-    // A listener too busy to accept in time is alive as well.
-    return probe.error() == QLocalSocket::SocketTimeoutError;
-}
 
 } // namespace
 
@@ -119,7 +101,7 @@ InstanceCheck::~InstanceCheck() {
 }
 
 InstanceCheck::Outcome InstanceCheck::take() {
-    if (server_)
+    if (listener_)
         return Outcome::Taken;
     for (const QString& place : std::as_const(places_)) {
         switch (tryPlace(place)) {
@@ -138,38 +120,29 @@ InstanceCheck::PlaceState InstanceCheck::tryPlace(const QString& place) {
     const PlaceGuard guard(place);
     if (belongsToSomeoneElse(place))
         return PlaceState::Unusable;
-    if (answersAsRunningCopy(place))
+    if (LocalListener::answers(place, ProbeTimeoutMs))
         return PlaceState::HeldByLiveCopy;
 
-    auto server = std::make_unique<QLocalServer>();
-    if (!server->listen(place) && server->serverError() == QAbstractSocket::AddressInUseError) {
+    LocalListener::Failure failure = LocalListener::Failure::None;
+    auto listener = LocalListener::listen(place, failure);
+    if (!listener && failure == LocalListener::Failure::AddressInUse) {
         // Nobody answers there: whatever holds the name was left by a copy that died, or is something else
         // altogether. It stands in the check's way; it is no reason to refuse a start.
-        removeLeftover(place);
-        server->listen(place);
+        LocalListener::removeLeftover(place);
+        listener = LocalListener::listen(place, failure);
     }
-    if (!server->isListening())
+    if (!listener)
         return PlaceState::Unusable;
-
-    // Another copy only connects to learn that this one runs: let it go at once.
-    QLocalServer* listening = server.get();
-    QObject::connect(listening, &QLocalServer::newConnection, listening, [listening] {
-        while (QLocalSocket* connection = listening->nextPendingConnection())
-            connection->deleteLater();
-    });
-    server_ = std::move(server);
+    listener_ = std::move(listener);
     return PlaceState::Taken;
 }
 
 void InstanceCheck::release() {
-    if (!server_)
-        return;
-    server_->close(); // removes the socket file
-    server_.reset();
+    listener_.reset(); // removes the socket file
 }
 
 QString InstanceCheck::heldPlace() const {
-    return server_ ? server_->fullServerName() : QString();
+    return listener_ ? listener_->place() : QString();
 }
 
 QStringList InstanceCheck::defaultPlaces() {

@@ -4,11 +4,11 @@
 #include <QStringList>
 #include <memory>
 
-class QLocalServer;
-
 namespace numivex {
 
-// The per-user single-instance check: a local server that only a running copy can hold. The operating
+class LocalListener;
+
+// The per-user single-instance check: a local endpoint that only a running copy can hold. The operating
 // system releases it when the process ends, however it ends, so nothing a dead copy leaves behind (and
 // nothing else lying in its place) can keep the next copy from starting.
 class InstanceCheck {
@@ -44,7 +44,7 @@ private:
     PlaceState tryPlace(const QString& place);
 
     QStringList places_;
-    std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<LocalListener> listener_;
 };
 
 } // namespace numivex
