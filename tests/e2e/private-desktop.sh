@@ -21,12 +21,17 @@ stop_all() {
 }
 trap stop_all EXIT
 
-wait_for() { # wait_for SECONDS COMMAND...
-    local deadline=$((SECONDS + $1))
-    shift
+# How long each part of the desktop may take to come up. A loaded machine can take many seconds; the checks
+# poll, so a generous bound costs nothing when the parts are quick, and a part that dies is given up at once.
+startup_bound=${NUMIVEX_DESKTOP_WAIT_SECONDS:-60}
+
+wait_for() { # wait_for PID LOG COMMAND...: until COMMAND succeeds while PID runs
+    local pid=$1 log=$2 deadline=$((SECONDS + startup_bound))
+    shift 2
     until "$@" >/dev/null 2>&1; do
-        if ((SECONDS >= deadline)); then
+        if ! kill -0 "$pid" 2>/dev/null || ((SECONDS >= deadline)); then
             echo "private-desktop: gave up waiting for: $*" >&2
+            cat "$log" >&2 2>/dev/null || true
             return 1
         fi
         sleep 0.1
@@ -35,16 +40,17 @@ wait_for() { # wait_for SECONDS COMMAND...
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 started+=($!)
-wait_for 20 test -s "$work/display"
+wait_for "$!" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 started+=($!)
-wait_for 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+wait_for "$!" "$work/openbox.log" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
 started+=($!)
-wait_for 20 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress
+wait_for "$!" "$work/a11y.log" \
+    dbus-send --session --reply-timeout=5000 --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export QT_QPA_PLATFORM=xcb
