@@ -105,6 +105,7 @@ private slots:
     void fallsBackToTheSharedFolderWhenTheRuntimeFolderCannotHoldIt();
     void noUsablePlaceIsNoReasonToRefuse();
     void releasingLetsTheNextCopyStart();
+    void releasingLeavesAnotherCopysSocketAlone();
     void copiesStartedTogetherLeaveExactlyOneRunning();
     void defaultPlacesAreTheUsersOwn();
 
@@ -245,6 +246,20 @@ void TestInstanceCheck::releasingLetsTheNextCopyStart() {
     QCOMPARE(next.take(), InstanceCheck::Outcome::Taken);
     QCOMPARE(next.heldPlace(), runtimePlace());
     first.reset(); // the first copy ending later does not take the check from the second
+    QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::releasingLeavesAnotherCopysSocketAlone() {
+    // The runtime folder was cleaned while a copy ran, and another copy has started in its place since.
+    InstanceCheck first(places());
+    QCOMPARE(first.take(), InstanceCheck::Outcome::Taken);
+    QVERIFY(QFile::remove(runtimePlace()));
+    InstanceCheck second(places());
+    QCOMPARE(second.take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(second.heldPlace(), runtimePlace());
+
+    first.release();
+    QVERIFY(QFileInfo::exists(runtimePlace()));
     QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
 }
 
