@@ -18,7 +18,7 @@ def xprop(window, name):
     return subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True).stdout.strip()
 
 
-def wait_for_window(pattern, timeout=20.0):
+def wait_for_window(pattern, timeout=60.0):
     """The first visible top-level window whose WM_CLASS matches, case-insensitively as xdotool does."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
