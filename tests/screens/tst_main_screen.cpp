@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "X11Keys.h"
 #include "app/WindowRegistry.h"
 #include "screens/frmDisplay.h"
 #include "screens/frmMain.h"
@@ -109,40 +110,79 @@ void TestMainScreen::keyFilterAcceptsOrRefusesEachCode() {
 
 void TestMainScreen::typedKeysReachTheBoxThroughTheFilter_data() {
     QTest::addColumn<QString>("before");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("caret"); // -1: the whole entry selected
+    QTest::addColumn<X11Key>("key");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter");
     QTest::addColumn<bool>("refused");
-    const int none = Qt::NoModifier;
-    const int ctrl = Qt::ControlModifier;
-    QTest::newRow("digit") << "12" << int(Qt::Key_3) << none << "123" << false;
-    QTest::newRow("letter") << "12" << int(Qt::Key_A) << none << "12" << true;
-    QTest::newRow("plus") << "12" << int(Qt::Key_Plus) << none << "12" << true;
-    QTest::newRow("full stop") << "12" << int(Qt::Key_Period) << none << "12" << true;
-    QTest::newRow("space") << "12" << int(Qt::Key_Space) << none << "12 " << false;
-    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << none << "1" << false;
-    QTest::newRow("Ctrl+C copies") << "12" << int(Qt::Key_C) << ctrl << "12" << false;
-    QTest::newRow("Ctrl+V refused") << "12" << int(Qt::Key_V) << ctrl << "12" << true;
-    QTest::newRow("Ctrl+X refused") << "12" << int(Qt::Key_X) << ctrl << "12" << true;
-    QTest::newRow("Delete types nothing") << "12" << int(Qt::Key_Delete) << none << "12" << false;
+    const auto shift = Qt::ShiftModifier;
+    QTest::newRow("digit") << "12" << 2 << typed('3') << "123" << 3 << false;
+    QTest::newRow("letter") << "12" << 2 << typed('a') << "12" << 2 << true;
+    QTest::newRow("plus") << "12" << 2 << typed('+') << "12" << 2 << true;
+    QTest::newRow("full stop") << "12" << 2 << typed('.') << "12" << 2 << true;
+    QTest::newRow("space") << "12" << 2 << Space << "12 " << 3 << false;
+    QTest::newRow("backspace") << "12" << 2 << Backspace << "1" << 1 << false;
+    QTest::newRow("Ctrl+C copies") << "12" << -1 << ctrl('c') << "12" << 2 << false;
+    QTest::newRow("Ctrl+V refused") << "12" << 2 << ctrl('v') << "12" << 2 << true;
+    QTest::newRow("Ctrl+X refused") << "12" << -1 << ctrl('x') << "12" << 2 << true;
+
+    // Editing keys type nothing: they reach the box untouched, whatever text the desktop gives them.
+    QTest::newRow("Delete at Home") << "12345" << 0 << Delete << "2345" << 0 << false;
+    QTest::newRow("Delete at the end") << "12" << 2 << Delete << "12" << 2 << false;
+    QTest::newRow("Shift+Delete cuts") << "12345" << -1 << ShiftDelete << "" << 0 << false;
+    QTest::newRow("Shift+Insert pastes") << "12" << 2 << ShiftInsert << "12999" << 5 << false;
+    QTest::newRow("keypad Delete") << "12345" << 1 << keypad(Qt::Key_Delete) << "1345" << 1 << false;
+    QTest::newRow("keypad Home") << "12345" << 5 << keypad(Qt::Key_Home) << "12345" << 0 << false;
+    QTest::newRow("keypad End") << "12345" << 0 << keypad(Qt::Key_End) << "12345" << 5 << false;
+    QTest::newRow("keypad Left") << "12345" << 3 << keypad(Qt::Key_Left) << "12345" << 2 << false;
+    QTest::newRow("Shift+Home selects") << "12345" << 5 << plain(Qt::Key_Home, shift) << "12345" << 0 << false;
+    QTest::newRow("Right") << "12345" << 0 << plain(Qt::Key_Right) << "12345" << 1 << false;
+    QTest::newRow("F5") << "12345" << 2 << plain(Qt::Key_F5) << "12345" << 2 << false;
+
+    // Keypad digits and signs with Num Lock on are typed characters like any other.
+    QTest::newRow("keypad 7") << "12" << 2 << keypad(Qt::Key_7, QStringLiteral("7")) << "127" << 3 << false;
+    QTest::newRow("keypad decimal point")
+        << "12" << 2 << keypad(Qt::Key_Period, QStringLiteral(".")) << "12" << 2 << true;
+    QTest::newRow("keypad plus") << "12" << 2 << keypad(Qt::Key_Plus, QStringLiteral("+")) << "12" << 2 << true;
+
+    // Ctrl with \ ] ^ _ types the codes 28 to 31: refused like every other control code.
+    QTest::newRow("Ctrl+\\ (28)") << "12" << 2 << ctrl('\\') << "12" << 2 << true;
+    QTest::newRow("Ctrl+] (29)") << "12" << 2 << ctrl(']') << "12" << 2 << true;
+    QTest::newRow("Ctrl+^ (30)") << "12" << 2 << ctrl('^') << "12" << 2 << true;
+    QTest::newRow("Ctrl+_ (31)") << "12" << 2 << ctrl('_') << "12" << 2 << true;
+
+    // An Alt combination that no menu or button takes types nothing and says nothing.
+    QTest::newRow("Alt+X") << "12" << 2 << alt('x') << "12" << 2 << false;
+    QTest::newRow("Alt+5") << "12" << 2 << alt('5') << "12" << 2 << false;
+    QTest::newRow("Alt+O, the switched-off menu entry")
+        << "12" << 2 << alt('o') << "12" << 2 << false;
 }
 
 void TestMainScreen::typedKeysReachTheBoxThroughTheFilter() {
     QFETCH(QString, before);
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
+    QFETCH(int, caret);
+    QFETCH(X11Key, key);
     QFETCH(QString, after);
+    QFETCH(int, caretAfter);
     QFETCH(bool, refused);
     QApplication::clipboard()->setText(QStringLiteral("999"));
-    QLineEdit* box = main()->txtNumber;
+    frmMain* screen = main();
+    ProgramFixture::activate(screen);
+    QLineEdit* box = screen->txtNumber;
+    box->setFocus();
     box->setText(before);
-    box->selectAll();
-    if (key != Qt::Key_C && key != Qt::Key_X)
-        box->end(false);
-    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (caret < 0)
+        box->selectAll();
+    else
+        box->setCursorPosition(caret);
+
+    press(box, key);
+
     QCOMPARE(box->text(), after);
+    QCOMPARE(box->cursorPosition(), caretAfter);
     QCOMPARE(fixture->desktop.messageTexts(), refused ? QStringList{OnlyNumbers} : QStringList{});
-    if (key == Qt::Key_C)
+    QCOMPARE(fixture->visibleWindows(), QStringList{QStringLiteral("frmMain")});
+    if (key.key == Qt::Key_C || (key.key == Qt::Key_Delete && caret < 0))
         QCOMPARE(QApplication::clipboard()->text(), before);
 }
 

@@ -1,8 +1,13 @@
 #include "ProgramFixture.h"
 
 #include "app/WindowRegistry.h"
+#include "referral/frmNagScreen2.h"
+#include "screens/frmAbout.h"
+#include "screens/frmDisplay.h"
+#include "screens/frmMain.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -36,6 +41,26 @@ void ProgramFixture::activate(QWidget* window) {
     window->activateWindow();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+QWidget* ProgramFixture::bringUp(const QString& screen) {
+    WindowRegistry& windows = program->windows();
+    frmMain* main = windows.main();
+    main->txtNumber->setText(QStringLiteral("123456789"));
+    QWidget* window = main;
+    if (screen == QLatin1String("result")) {
+        main->cmdNext_Click();
+        window = windows.display();
+    } else if (screen == QLatin1String("about")) {
+        frmAbout* about = windows.about();
+        about->open();
+        window = about;
+    } else if (screen == QLatin1String("exit")) {
+        main->close();
+        window = windows.nag2();
+    }
+    activate(window);
+    return window;
 }
 
 void flushDeletedWindows() {

@@ -27,6 +27,11 @@ public:
     // Makes a window the active one, so that its shortcuts and focus act as for a user.
     static void activate(QWidget* window);
 
+    // Brings a screen up as a user reaches it and makes it the active window: "main" (holding 123456789),
+    // "result" (the reading of 123456789), "about" (opened over the main screen, without waiting for it to
+    // close) or "exit" (the main screen closed).
+    QWidget* bringUp(const QString& screen);
+
     QTemporaryDir folder;
     RecordingDesktop desktop;
     SettingsStore settings;

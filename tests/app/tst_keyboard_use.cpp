@@ -1,0 +1,192 @@
+#include "ProgramFixture.h"
+#include "X11Keys.h"
+#include "kit/Look.h"
+#include "web/PublisherSite.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+using namespace numivex;
+using namespace numivex::testing;
+
+namespace {
+
+QString opened(const char* key) {
+    return QStringLiteral("open: " NUMIVEX_BASE_ADDRESS "/numivex-free/ssd.php?page=") + key;
+}
+
+QString visible(const char* windows) {
+    return QStringLiteral("visible: ") + QLatin1String(windows);
+}
+
+// Where a key goes: an open menu has the keyboard, otherwise the focused control of the active window.
+QWidget* keyboardTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::focusWidget();
+}
+
+const QString ProperAddress = QStringLiteral("message: Please Enter Proper Email Address");
+
+} // namespace
+
+// Every screen by keyboard alone: Enter presses the focused push button (or the default button), keypad
+// Enter does the same, Esc presses the cancel button where there is one, Space presses the focused control,
+// and every access key acts on its first press.
+class TestKeyboardUse : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void enterEscAndSpaceOnEveryScreen_data();
+    void enterEscAndSpaceOnEveryScreen();
+    void accessKeysActOnTheFirstPress_data();
+    void accessKeysActOnTheFirstPress();
+
+private:
+    // What the keys did: the message boxes, pages and end of the process the program asked for, the menu
+    // left open, and the windows visible afterwards.
+    QStringList outcome() const;
+    std::unique_ptr<ProgramFixture> fixture;
+};
+
+void TestKeyboardUse::init() {
+    fixture = std::make_unique<ProgramFixture>();
+    fixture->startQuietly();
+}
+
+void TestKeyboardUse::cleanup() {
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    fixture.reset();
+}
+
+QStringList TestKeyboardUse::outcome() const {
+    QStringList seen = fixture->desktop.events;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        seen.append(QStringLiteral("menu: ") + look::withoutAccessKeys(menu->title()));
+    seen.append(QStringLiteral("visible: ") + fixture->visibleWindows().join(QLatin1Char(' ')));
+    return seen;
+}
+
+void TestKeyboardUse::enterEscAndSpaceOnEveryScreen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<X11Key>("key");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList findOut{visible("frmDisplay")};
+    const QStringList toExitScreen{visible("frmNagScreen2")};
+    const QStringList back{visible("frmMain")};
+    const QStringList ended{QStringLiteral("end: 0"), visible("")};
+
+    // The main screen: Find Out is both the default and the cancel button.
+    QTest::newRow("main, number box, Enter") << "main" << "txtNumber" << Return << findOut;
+    QTest::newRow("main, number box, keypad Enter") << "main" << "txtNumber" << KeypadEnter << findOut;
+    QTest::newRow("main, number box, Esc") << "main" << "txtNumber" << Escape << findOut;
+    QTest::newRow("main, Find Out, Enter") << "main" << "cmdNext" << Return << findOut;
+    QTest::newRow("main, Find Out, Space") << "main" << "cmdNext" << Space << findOut;
+    QTest::newRow("main, Exit, Enter") << "main" << "cmdExit" << Return << toExitScreen;
+    QTest::newRow("main, Exit, keypad Enter") << "main" << "cmdExit" << KeypadEnter << toExitScreen;
+    QTest::newRow("main, Exit, Space") << "main" << "cmdExit" << Space << toExitScreen;
+    QTest::newRow("main, Exit, Esc") << "main" << "cmdExit" << Escape << findOut;
+
+    // The result screen: Exit is the default and the cancel button; Back holds the focus.
+    QTest::newRow("result, Back, Enter") << "result" << "cmdBack" << Return << back;
+    QTest::newRow("result, Back, keypad Enter") << "result" << "cmdBack" << KeypadEnter << back;
+    QTest::newRow("result, Back, Space") << "result" << "cmdBack" << Space << back;
+    QTest::newRow("result, Back, Esc") << "result" << "cmdBack" << Escape << toExitScreen;
+    QTest::newRow("result, Exit, Enter") << "result" << "cmdExit" << Return << toExitScreen;
+    QTest::newRow("result, Exit, keypad Enter") << "result" << "cmdExit" << KeypadEnter << toExitScreen;
+    QTest::newRow("result, Exit, Space") << "result" << "cmdExit" << Space << toExitScreen;
+
+    // The about screen: OK is both.
+    QTest::newRow("about, OK, Enter") << "about" << "cmdOK" << Return << back;
+    QTest::newRow("about, OK, keypad Enter") << "about" << "cmdOK" << KeypadEnter << back;
+    QTest::newRow("about, OK, Esc") << "about" << "cmdOK" << Escape << back;
+    QTest::newRow("about, OK, Space") << "about" << "cmdOK" << Space << back;
+
+    // The exit screen has neither: Enter presses the focused push button only, Esc does nothing.
+    QTest::newRow("exit, Exit, Enter") << "exit" << "cmdClose" << Return << ended;
+    QTest::newRow("exit, Exit, keypad Enter") << "exit" << "cmdClose" << KeypadEnter << ended;
+    QTest::newRow("exit, Exit, Space") << "exit" << "cmdClose" << Space << ended;
+    QTest::newRow("exit, Exit, Esc") << "exit" << "cmdClose" << Escape << toExitScreen;
+    QTest::newRow("exit, Refer A Friend Now, Enter")
+        << "exit" << "cmdSubmit" << Return << QStringList{ProperAddress, visible("frmNagScreen2")};
+    QTest::newRow("exit, Refer A Friend Now, keypad Enter")
+        << "exit" << "cmdSubmit" << KeypadEnter << QStringList{ProperAddress, visible("frmNagScreen2")};
+    QTest::newRow("exit, Refer A Friend Now, Space")
+        << "exit" << "cmdSubmit" << Space << QStringList{ProperAddress, visible("frmNagScreen2")};
+    QTest::newRow("exit, visit check box, Space")
+        << "exit" << "Check1" << Space << QStringList{opened("home-page"), visible("frmNagScreen2")};
+    QTest::newRow("exit, visit check box, Enter") << "exit" << "Check1" << Return << toExitScreen;
+    QTest::newRow("exit, name field, Enter") << "exit" << "txtName" << Return << toExitScreen;
+    QTest::newRow("exit, address field, keypad Enter")
+        << "exit" << "txtFriendEmail" << KeypadEnter << toExitScreen;
+}
+
+void TestKeyboardUse::enterEscAndSpaceOnEveryScreen() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(X11Key, key);
+    QFETCH(QStringList, expected);
+    QWidget* window = fixture->bringUp(screen);
+    auto* focused = window->findChild<QWidget*>(control);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), focused);
+
+    press(focused, key);
+
+    QTest::qWait(150); // what a key does late (a button's press animation) has happened by now
+    QTRY_COMPARE(outcome(), expected);
+}
+
+void TestKeyboardUse::accessKeysActOnTheFirstPress_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QList<X11Key>>("keys");
+    QTest::addColumn<QStringList>("expected");
+
+    // "&File" and "&Find Out What is on My Mind?" share F: the menu bar keeps it.
+    QTest::newRow("main, Alt+F") << "main" << QList<X11Key>{alt('f')}
+                                 << QStringList{QStringLiteral("menu: File"), visible("frmMain")};
+    QTest::newRow("main, Alt+F, F") << "main" << QList<X11Key>{alt('f'), typed('f')}
+                                    << QStringList{visible("frmDisplay")};
+    QTest::newRow("main, Alt+F, X") << "main" << QList<X11Key>{alt('f'), typed('x')}
+                                    << QStringList{visible("frmNagScreen2")};
+    QTest::newRow("main, Alt+H, O") << "main" << QList<X11Key>{alt('h'), typed('o')}
+                                    << QStringList{opened("help-web-page"), visible("frmMain")};
+    QTest::newRow("main, Alt+D") << "main" << QList<X11Key>{alt('d')}
+                                 << QStringList{opened("donate"), visible("frmMain")};
+    QTest::newRow("main, Alt+E") << "main" << QList<X11Key>{alt('e')} << QStringList{visible("frmNagScreen2")};
+    QTest::newRow("result, Alt+B") << "result" << QList<X11Key>{alt('b')} << QStringList{visible("frmMain")};
+    QTest::newRow("result, Alt+E") << "result" << QList<X11Key>{alt('e')}
+                                   << QStringList{visible("frmNagScreen2")};
+    QTest::newRow("result, Alt+F, B") << "result" << QList<X11Key>{alt('f'), typed('b')}
+                                      << QStringList{visible("frmMain")};
+    QTest::newRow("result, Alt+H, C") << "result" << QList<X11Key>{alt('h'), typed('c')}
+                                      << QStringList{opened("download-web-page"), visible("frmDisplay")};
+    QTest::newRow("about, Alt+O") << "about" << QList<X11Key>{alt('o')} << QStringList{visible("frmMain")};
+    QTest::newRow("exit, Alt+X") << "exit" << QList<X11Key>{alt('x')}
+                                 << QStringList{QStringLiteral("end: 0"), visible("")};
+    QTest::newRow("exit, Alt+N") << "exit" << QList<X11Key>{alt('n')}
+                                 << QStringList{ProperAddress, visible("frmNagScreen2")};
+}
+
+void TestKeyboardUse::accessKeysActOnTheFirstPress() {
+    QFETCH(QString, screen);
+    QFETCH(QList<X11Key>, keys);
+    QFETCH(QStringList, expected);
+    fixture->bringUp(screen);
+
+    for (const X11Key& key : keys) {
+        press(keyboardTarget(), key);
+        QTest::qWait(150);
+    }
+
+    QTRY_COMPARE(outcome(), expected);
+}
+
+QTEST_MAIN(TestKeyboardUse)
+#include "tst_keyboard_use.moc"

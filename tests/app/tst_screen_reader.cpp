@@ -1,0 +1,368 @@
+#include "ProgramFixture.h"
+#include "app/WindowRegistry.h"
+#include "kit/ClickableLabel.h"
+#include "kit/Look.h"
+#include "platform/QtDesktop.h"
+#include "referral/ExitScreenTexts.h"
+#include "screens/frmDisplay.h"
+#include "screens/PromotionTexts.h"
+#include "screens/frmMain.h"
+#include "web/PageCatalogue.h"
+#include "web/PublisherSite.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace numivex;
+using namespace numivex::testing;
+
+namespace {
+
+QString page(const char* key) {
+    return QStringLiteral(NUMIVEX_BASE_ADDRESS "/numivex-free/ssd.php?page=") + key;
+}
+
+// Roles a user acts on: each needs a name that says what it is.
+bool isInteractiveRole(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::EditableText:
+    case QAccessible::MenuItem:
+    case QAccessible::Link:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool takesTheFocus(const QAccessibleInterface& node) {
+    const auto* widget = qobject_cast<const QWidget*>(node.object());
+    return widget && !widget->isWindow() && widget->focusPolicy() != Qt::NoFocus;
+}
+
+// Every interface below a window, the window's own first.
+void collect(QAccessibleInterface* node, QList<QAccessibleInterface*>& all) {
+    if (!node)
+        return;
+    all.append(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        collect(node->child(i), all);
+}
+
+QList<QAccessibleInterface*> accessibleTree(QWidget* window) {
+    QList<QAccessibleInterface*> all;
+    collect(QAccessible::queryAccessibleInterface(window), all);
+    return all;
+}
+
+QString describe(QAccessibleInterface* node) {
+    const QObject* object = node->object();
+    return QStringLiteral("%1 (role %2)")
+        .arg(object ? object->objectName() + QLatin1Char(' ') + object->metaObject()->className()
+                    : QStringLiteral("?"))
+        .arg(int(node->role()));
+}
+
+// The interactive controls of a window as "role: name", in tree order.
+QStringList namedControls(QWidget* window, QStringList& unnamed) {
+    QStringList controls;
+    for (QAccessibleInterface* node : accessibleTree(window)) {
+        if (!isInteractiveRole(node->role()) && !takesTheFocus(*node))
+            continue;
+        const QString name = node->text(QAccessible::Name).trimmed();
+        if (name.isEmpty())
+            unnamed.append(describe(node));
+        controls.append(QStringLiteral("%1: %2").arg(int(node->role())).arg(name));
+    }
+    return controls;
+}
+
+} // namespace
+
+// What a screen reader finds on every window: windows named by their title, every control named, the
+// clickable labels as links that act as a click does, and only what is seen reported as showing.
+class TestScreenReader : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowsAreFramesOrDialogsNamedByTheirTitle_data();
+    void windowsAreFramesOrDialogsNamedByTheirTitle();
+    void everyInteractiveControlHasAName_data();
+    void everyInteractiveControlHasAName();
+    void clickableLabelsAreLinksThatActAsAClick_data();
+    void clickableLabelsAreLinksThatActAsAClick();
+    void onlyTheOfferInFrontIsShowing_data();
+    void onlyTheOfferInFrontIsShowing();
+    void aboutScreenIsModalWhileOpen();
+    void messageBoxesAreModalWithNamedButtons_data();
+    void messageBoxesAreModalWithNamedButtons();
+
+private:
+    std::unique_ptr<ProgramFixture> fixture;
+};
+
+void TestScreenReader::init() {
+    fixture = std::make_unique<ProgramFixture>();
+}
+
+void TestScreenReader::cleanup() {
+    fixture.reset();
+}
+
+void TestScreenReader::windowsAreFramesOrDialogsNamedByTheirTitle_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("role");
+    QTest::newRow("main") << "main" << int(QAccessible::Window);
+    QTest::newRow("result") << "result" << int(QAccessible::Window);
+    QTest::newRow("about") << "about" << int(QAccessible::Dialog);
+    QTest::newRow("exit") << "exit" << int(QAccessible::Window);
+}
+
+void TestScreenReader::windowsAreFramesOrDialogsNamedByTheirTitle() {
+    QFETCH(QString, screen);
+    QFETCH(int, role);
+    fixture->startQuietly();
+    QWidget* window = fixture->bringUp(screen);
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window);
+    QVERIFY(top);
+    QCOMPARE(int(top->role()), role);
+    QCOMPARE(top->text(QAccessible::Name), QStringLiteral("Numivex v1.10"));
+    QVERIFY(!top->state().invisible);
+}
+
+void TestScreenReader::everyInteractiveControlHasAName_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("controls");
+    const auto entry = [](QAccessible::Role role, const QString& name) {
+        return QStringLiteral("%1: %2").arg(int(role)).arg(name);
+    };
+    const auto menuBar = [&](const char* firstFileEntry) {
+        return QStringList{
+            entry(QAccessible::MenuItem, QStringLiteral("File")),
+            entry(QAccessible::MenuItem, QLatin1String(firstFileEntry)),
+            entry(QAccessible::MenuItem, QStringLiteral("Exit")),
+            entry(QAccessible::MenuItem, QStringLiteral("Help")),
+            entry(QAccessible::MenuItem, QStringLiteral("Online Help")),
+            entry(QAccessible::MenuItem, QStringLiteral("Visit Us Online")),
+            entry(QAccessible::MenuItem, QStringLiteral("Check for Software Update")),
+            entry(QAccessible::MenuItem, QStringLiteral("About Software")),
+            entry(QAccessible::MenuItem, QStringLiteral("Donate")),
+            entry(QAccessible::MenuItem, QStringLiteral("Make Money Online")),
+        };
+    };
+    const QStringList promotionLinks{
+        entry(QAccessible::Link, promotion::bannerText()),
+        entry(QAccessible::Link, look::withoutAccessKeys(promotion::CoBrandCaption)),
+        entry(QAccessible::Link, promotion::FullBrandText),
+    };
+
+    QTest::newRow("start-up window") << "startup" << QStringList{};
+    QTest::newRow("main") << "main"
+                          << promotionLinks + menuBar("Find Out What is on My Mind?") +
+                                 QStringList{
+                                     entry(QAccessible::Link, promotion::ProductBlurb),
+                                     entry(QAccessible::EditableText, QStringLiteral("Nine-digit number")),
+                                     entry(QAccessible::PushButton, QStringLiteral("Find Out What is on My Mind?")),
+                                     entry(QAccessible::PushButton, QStringLiteral("Exit")),
+                                 };
+    QTest::newRow("result") << "result"
+                            << promotionLinks + menuBar("Back") +
+                                   QStringList{
+                                       entry(QAccessible::PushButton, QStringLiteral("Exit")),
+                                       entry(QAccessible::PushButton, QStringLiteral("Back")),
+                                   };
+    QTest::newRow("about") << "about"
+                           << QStringList{
+                                  entry(QAccessible::Link,
+                                        QStringLiteral("Click here to visit ") + PageAddress::siteName()),
+                                  entry(QAccessible::Link, QStringLiteral("Click here for more details")),
+                                  entry(QAccessible::PushButton, QStringLiteral("OK")),
+                              };
+    QTest::newRow("exit") << "exit"
+                          << QStringList{
+                                 entry(QAccessible::Graphic, QStringLiteral("Numivex icon")),
+                                 entry(QAccessible::CheckBox, exitscreen::visitSiteCaption()),
+                                 entry(QAccessible::PushButton, QStringLiteral("Exit")),
+                                 entry(QAccessible::EditableText, QStringLiteral("Your Name")),
+                                 entry(QAccessible::EditableText, QStringLiteral("Your Email Address")),
+                                 entry(QAccessible::EditableText, QStringLiteral("Friend's Name")),
+                                 entry(QAccessible::EditableText, QStringLiteral("Friend's Email Address")),
+                                 entry(QAccessible::EditableText, QStringLiteral("Your Message")),
+                                 entry(QAccessible::ScrollBar, QStringLiteral("Your Message scroll bar")),
+                                 entry(QAccessible::ScrollBar, QStringLiteral("Your Message horizontal scroll bar")),
+                                 entry(QAccessible::PushButton, QStringLiteral("Refer A Friend Now")),
+                                 entry(QAccessible::Link, exitscreen::FamilyLink),
+                             };
+}
+
+void TestScreenReader::everyInteractiveControlHasAName() {
+    QFETCH(QString, screen);
+    QFETCH(QStringList, controls);
+    fixture->startQuietly();
+    QWidget* window = screen == QLatin1String("startup") ? fixture->program->startupWindow()
+                                                         : fixture->bringUp(screen);
+    QStringList unnamed;
+    QStringList found = namedControls(window, unnamed);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("unnamed: ") + unnamed.join(QStringLiteral(", "))));
+    found.sort();
+    controls.sort();
+    QCOMPARE(found, controls);
+}
+
+void TestScreenReader::clickableLabelsAreLinksThatActAsAClick_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("main, banner") << "main" << "Label61" << page("home-page");
+    QTest::newRow("main, blurb") << "main" << "Label2" << page("fully-branded");
+    QTest::newRow("main, co-branding offer") << "main" << "lblCobrand" << page("co-brand");
+    QTest::newRow("main, full-branding offer") << "main" << "lblFullBrand" << page("fully-branded");
+    QTest::newRow("result, banner") << "result" << "Label61" << page("home-page");
+    QTest::newRow("result, co-branding offer") << "result" << "lblCobrand" << page("co-brand");
+    QTest::newRow("result, full-branding offer") << "result" << "lblFullBrand" << page("fully-branded");
+    QTest::newRow("about, home page") << "about" << "lblHomePage" << page("home-page");
+    QTest::newRow("about, details") << "about" << "Label5" << page("fully-branded");
+    QTest::newRow("exit, family page") << "exit" << "lblGoToHome" << page("vellumorsoftwares");
+}
+
+void TestScreenReader::clickableLabelsAreLinksThatActAsAClick() {
+    QFETCH(QString, screen);
+    QFETCH(QString, label);
+    QFETCH(QString, address);
+    fixture->startQuietly();
+    QWidget* window = fixture->bringUp(screen);
+    auto* link = window->findChild<ClickableLabel*>(label);
+    QVERIFY(link);
+    fixture->desktop.events.clear();
+
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(link);
+    QVERIFY(node);
+    QCOMPARE(node->role(), QAccessible::Link);
+    QCOMPARE(node->text(QAccessible::Name), link->text());
+    // Out of the Tab chain, as the screens lay it down.
+    QCOMPARE(link->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!node->state().focusable);
+    QAccessibleActionInterface* actions = node->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(!actions->actionNames().isEmpty());
+    QCOMPARE(actions->actionNames().first(), QAccessibleActionInterface::pressAction());
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTest::mouseClick(link, Qt::LeftButton);
+
+    QCOMPARE(fixture->desktop.openedAddresses, QStringList({address, address}));
+    QCOMPARE(fixture->desktop.events.size(), 2);
+    QVERIFY(window->isVisible());
+}
+
+void TestScreenReader::onlyTheOfferInFrontIsShowing_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<float>("draw");
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<QString>("covered");
+    QTest::newRow("main, draw brings the co-branding offer up") << "main" << 0.0f << "lblCobrand"
+                                                                << "lblFullBrand";
+    QTest::newRow("main, draw brings the full-branding offer up")
+        << "main" << 0.2f << "lblFullBrand"
+        << "lblCobrand";
+    QTest::newRow("main, draw leaves the order") << "main" << 0.99f << "lblFullBrand"
+                                                 << "lblCobrand";
+    QTest::newRow("result") << "result" << 0.0f << "lblCobrand"
+                            << "lblFullBrand";
+}
+
+void TestScreenReader::onlyTheOfferInFrontIsShowing() {
+    QFETCH(QString, screen);
+    QFETCH(float, draw);
+    QFETCH(QString, front);
+    QFETCH(QString, covered);
+    fixture->desktop.draws = {draw};
+    fixture->startQuietly();
+    QWidget* window = fixture->bringUp(screen);
+    const auto state = [window](const QString& name) {
+        return QAccessible::queryAccessibleInterface(window->findChild<ClickableLabel*>(name))->state();
+    };
+    QVERIFY(!state(front).invisible);
+    QVERIFY(!state(front).offscreen);
+    QVERIFY(state(covered).offscreen);
+
+    // The same when the other one comes to the front later.
+    window->findChild<ClickableLabel*>(covered)->raise();
+    QVERIFY(state(front).offscreen);
+    QVERIFY(!state(covered).offscreen);
+    QVERIFY(!state(covered).invisible);
+}
+
+void TestScreenReader::aboutScreenIsModalWhileOpen() {
+    fixture->startQuietly();
+    frmMain* main = fixture->program->windows().main();
+    QVERIFY(!QAccessible::queryAccessibleInterface(main)->state().modal);
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        QVERIFY(about);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(about);
+        QCOMPARE(node->role(), QAccessible::Dialog);
+        QVERIFY(node->state().modal);
+        checked = true;
+        about->close();
+    });
+    main->mnuAbout->trigger();
+    QVERIFY(checked);
+}
+
+void TestScreenReader::messageBoxesAreModalWithNamedButtons_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("OK") << int(MessageButtons::Ok) << QStringList{QStringLiteral("OK")};
+    QTest::newRow("Yes and No") << int(MessageButtons::YesNo)
+                                << QStringList{QStringLiteral("Yes"), QStringLiteral("No")};
+}
+
+void TestScreenReader::messageBoxesAreModalWithNamedButtons() {
+    QFETCH(int, buttons);
+    QFETCH(QStringList, names);
+    // The real message boxes, as the program shows them.
+    QtDesktop desktop(QStringList{}); // no instance check: the test never asks for one
+    Program program(desktop, fixture->settings);
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(node->state().modal);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Numivex"));
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Please Enter Number !"));
+        QStringList unnamed;
+        QStringList found = namedControls(box, unnamed);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QStringList wanted;
+        for (const QString& name : names)
+            wanted.append(QStringLiteral("%1: %2").arg(int(QAccessible::PushButton)).arg(name));
+        found.sort();
+        wanted.sort();
+        QCOMPARE(found, wanted);
+        checked = true;
+        box->close();
+    });
+    program.message(QStringLiteral("Please Enter Number !"), MessageIcon::Information, MessageButtons(buttons));
+    QVERIFY(checked);
+}
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screen_reader.moc"
