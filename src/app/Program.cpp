@@ -2,6 +2,7 @@
 
 #include "app/WindowRegistry.h"
 #include "app/frmNagScreen.h"
+#include "kit/Accessibility.h"
 #include "kit/ApplicationIcon.h"
 #include "kit/Attempt.h"
 #include "kit/Titles.h"
@@ -11,7 +12,11 @@ namespace numivex {
 
 Program::Program(Desktop& desktop, SettingsStore& settings)
     : desktop_(desktop), settings_(settings), pages_(desktop), tellAFriend_(desktop, pages_),
-      icon_(numivex::applicationIcon()), windows_(std::make_unique<WindowRegistry>(*this)) {}
+      icon_(numivex::applicationIcon()), windows_(std::make_unique<WindowRegistry>(*this)) {
+    // Before any window or message box exists, so that screen readers meet each as what it is. Qt's list of
+    // accessibility factories is process-wide; a second run of the program in one process adds nothing.
+    installAccessibleInterfaces();
+}
 
 Program::~Program() = default;
 

@@ -29,6 +29,10 @@ void ClickableLabel::setHandCursor() {
     setCursor(Qt::PointingHandCursor);
 }
 
+void ClickableLabel::click() {
+    emit clicked();
+}
+
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
@@ -36,12 +40,12 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event) {
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
     // A click is a press and a release on the label, as with a button.
-    const bool click =
+    const bool isClick =
         pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     QLabel::mouseReleaseEvent(event);
-    if (click)
-        emit clicked();
+    if (isClick)
+        click();
 }
 
 } // namespace numivex

@@ -4,7 +4,8 @@
 
 namespace numivex {
 
-// A label that acts as a link: it reports a left click and never takes the keyboard focus.
+// A label that acts as a link: it reports a left click and never takes the keyboard focus. Screen readers
+// find it as a link named by its text (kit/Accessibility).
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
@@ -17,6 +18,9 @@ public:
 
     // Shows the pointing hand over the label.
     void setHandCursor();
+
+    // Acts as a click on the label does: what a screen reader's default action on the link runs.
+    void click();
 
 signals:
     void clicked();

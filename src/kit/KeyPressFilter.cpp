@@ -5,6 +5,26 @@
 
 namespace numivex {
 
+namespace {
+
+bool altWithoutControl(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier);
+}
+
+// Keys outside the character range are editing, navigation, function and modifier keys. Desktops still
+// give some of them text (X11 gives Delete the code 127), but they type nothing.
+bool isEditingOrFunctionKey(int key) {
+    return key >= Qt::Key_Escape && key != Qt::Key_unknown;
+}
+
+// An Alt combination left over by the menus and buttons would otherwise type its letter past the filter.
+bool isUnclaimedAltCharacter(const QKeyEvent& event) {
+    return altWithoutControl(event) && !isEditingOrFunctionKey(event.key()) && !event.text().isEmpty();
+}
+
+} // namespace
+
 KeyPressFilter::KeyPressFilter(QWidget* target, Handler handler)
     : QObject(target), handler_(std::move(handler)) {
     target->installEventFilter(this);
@@ -12,15 +32,10 @@ KeyPressFilter::KeyPressFilter(QWidget* target, Handler handler)
 
 std::optional<std::int16_t> KeyPressFilter::characterCode(const QKeyEvent& event) {
     const int key = event.key();
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const bool control = modifiers.testFlag(Qt::ControlModifier);
-    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    const bool control = event.modifiers().testFlag(Qt::ControlModifier);
+    const bool alt = event.modifiers().testFlag(Qt::AltModifier);
 
     switch (key) {
-    case Qt::Key_Escape: // runs the window's cancel button instead
-    case Qt::Key_Tab:    // moves the focus
-    case Qt::Key_Backtab:
-        return std::nullopt;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return 13;
@@ -29,13 +44,16 @@ std::optional<std::int16_t> KeyPressFilter::characterCode(const QKeyEvent& event
     default:
         break;
     }
-    if (control && !alt) {
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
-            return static_cast<std::int16_t>(key - Qt::Key_A + 1);
+    if (isEditingOrFunctionKey(key)) // Esc, Tab, Delete, Insert, Home, arrows, F1, ...
         return std::nullopt;
-    }
     if (alt && !control) // menu access keys type nothing
         return std::nullopt;
+    if (control && !alt) {
+        // Ctrl turns @, A to Z, [, \, ], ^ and _ into the control codes 0 to 31, whatever the desktop's text.
+        if (key >= Qt::Key_At && key <= Qt::Key_Underscore)
+            return static_cast<std::int16_t>(key - Qt::Key_At);
+        return std::nullopt;
+    }
     const QString text = event.text();
     if (text.isEmpty())
         return std::nullopt;
@@ -46,7 +64,10 @@ std::optional<std::int16_t> KeyPressFilter::characterCode(const QKeyEvent& event
 bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    const std::optional<std::int16_t> code = characterCode(*static_cast<QKeyEvent*>(event));
+    const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    if (isUnclaimedAltCharacter(keyEvent))
+        return true;
+    const std::optional<std::int16_t> code = characterCode(keyEvent);
     if (!code)
         return false;
     std::int16_t filtered = *code;

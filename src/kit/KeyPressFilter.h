@@ -11,14 +11,17 @@ class QWidget;
 namespace numivex {
 
 // Hands each character typed into a widget to a handler as a character code: the key's text for printable
-// keys, 13 for Enter, 8 for Backspace and 1 to 26 for Ctrl+A to Ctrl+Z. The handler may set the code to 0
-// to discard the character. Keys that type nothing (arrows, Delete, Tab, Esc) never reach it.
+// keys, 13 for Enter, 8 for Backspace and 0 to 31 for Ctrl with @, A to Z, [, \, ], ^ and _. The handler may
+// set the code to 0 to discard the character. Keys that type nothing (arrows, Delete, Insert, Home, function
+// keys, Tab, Esc) never reach it and act on the widget as usual; an Alt combination that no menu or button
+// took types nothing at all.
 class KeyPressFilter : public QObject {
 public:
     using Handler = std::function<void(std::int16_t& code)>;
 
     KeyPressFilter(QWidget* target, Handler handler);
 
+    // The character a key press types, if it types one.
     static std::optional<std::int16_t> characterCode(const QKeyEvent& event);
 
 protected:

@@ -8,8 +8,7 @@
 
 namespace numivex {
 
-void setDefaultAndCancelButtons(QWidget* window, QAbstractButton* defaultButton,
-                                QAbstractButton* cancelButton) {
+void enterPressesFocusedButton(QWidget* window, QAbstractButton* defaultButton) {
     const QPointer<QAbstractButton> fallback(defaultButton);
     const auto enter = [window, fallback] {
         auto* focused = qobject_cast<QPushButton*>(window->focusWidget());
@@ -20,6 +19,11 @@ void setDefaultAndCancelButtons(QWidget* window, QAbstractButton* defaultButton,
     };
     for (const int key : {Qt::Key_Return, Qt::Key_Enter})
         QObject::connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, window, enter);
+}
+
+void setDefaultAndCancelButtons(QWidget* window, QAbstractButton* defaultButton,
+                                QAbstractButton* cancelButton) {
+    enterPressesFocusedButton(window, defaultButton);
 
     const QPointer<QAbstractButton> cancel(cancelButton);
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, window,

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <limits>
 #include <tuple>
 
@@ -50,6 +51,9 @@ ReferralForm::ReferralForm(ExitScreenHost& program, QWidget* parent)
     txtMessage->setGeometry(twips(4800, 3600, 1815, 495));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMessage->setTabChangesFocus(true);
+    txtMessage->verticalScrollBar()->setAccessibleName(ReferralPrompt::Message + QStringLiteral(" scroll bar"));
+    txtMessage->horizontalScrollBar()->setAccessibleName(ReferralPrompt::Message +
+                                                         QStringLiteral(" horizontal scroll bar"));
 
     cmdSubmit = pushButton(this, QStringLiteral("cmdSubmit"), twips(1920, 1080, 3375, 285),
                            QStringLiteral("Refer A Friend &Now"), program.palettes());

@@ -1,6 +1,7 @@
 #include "referral/frmNagScreen2.h"
 
 #include "kit/ClickableLabel.h"
+#include "kit/KeyboardButtons.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
 #include "kit/VerbatimTextEdit.h"
@@ -84,6 +85,8 @@ frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     cmdClose->setFocus();
+    // No default and no cancel button here: Enter presses the focused push button only, Esc does nothing.
+    enterPressesFocusedButton(this);
 
     look::centreOnScreen(this);
 }

@@ -12,6 +12,7 @@
 #include "screens/frmDisplay.h"
 #include "web/PageCatalogue.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +81,9 @@ frmMain::frmMain(ScreenHost& program) : ReadingScreen(program, mainScreenDesign(
     cmdNext = pushButton(Frame1, QStringLiteral("cmdNext"), twips(1785, 3240, 3780, 465),
                          QStringLiteral("&Find Out What is on My Mind?"), program_.palettes());
     connect(cmdNext, &QPushButton::clicked, this, &frmMain::cmdNext_Click);
+    // "&File" has the access key F too. Two takers would make the first Alt+F only move the focus, so the
+    // menu bar keeps it: Alt+F opens File, where F runs Find Out. The caption still shows its F.
+    cmdNext->setShortcut(QKeySequence());
 
     cmdExit = pushButton(Frame5, QStringLiteral("cmdExit"), twips(6120, 240, 1020, 465),
                          QStringLiteral("&Exit"), program_.palettes());

@@ -90,6 +90,34 @@ QStringList namedControls(QWidget* window, QStringList& unnamed) {
     return controls;
 }
 
+// What a screen reader finds on the modal window open now. The window is closed after the reading,
+// whatever it finds, so that it never stays open to block the test.
+struct ModalReading {
+    QString className;
+    QAccessible::Role role = QAccessible::NoRole;
+    bool modal = false;
+    QString name;
+    QString value;
+    QStringList controls;
+    QStringList unnamed;
+};
+
+ModalReading readModal() {
+    ModalReading reading;
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        return reading;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window);
+    reading.className = QLatin1String(window->metaObject()->className());
+    reading.role = node->role();
+    reading.modal = node->state().modal;
+    reading.name = node->text(QAccessible::Name);
+    reading.value = node->text(QAccessible::Value);
+    reading.controls = namedControls(window, reading.unnamed);
+    window->close();
+    return reading;
+}
+
 } // namespace
 
 // What a screen reader finds on every window: windows named by their title, every control named, the
@@ -312,18 +340,12 @@ void TestScreenReader::aboutScreenIsModalWhileOpen() {
     fixture->startQuietly();
     frmMain* main = fixture->program->windows().main();
     QVERIFY(!QAccessible::queryAccessibleInterface(main)->state().modal);
-    bool checked = false;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* about = QApplication::activeModalWidget();
-        QVERIFY(about);
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(about);
-        QCOMPARE(node->role(), QAccessible::Dialog);
-        QVERIFY(node->state().modal);
-        checked = true;
-        about->close();
-    });
+    ModalReading reading;
+    QTimer::singleShot(0, this, [&reading] { reading = readModal(); });
     main->mnuAbout->trigger();
-    QVERIFY(checked);
+    QCOMPARE(reading.className, QStringLiteral("numivex::frmAbout"));
+    QCOMPARE(reading.role, QAccessible::Dialog);
+    QVERIFY(reading.modal);
 }
 
 void TestScreenReader::messageBoxesAreModalWithNamedButtons_data() {
@@ -340,28 +362,26 @@ void TestScreenReader::messageBoxesAreModalWithNamedButtons() {
     // The real message boxes, as the program shows them.
     QtDesktop desktop(QStringList{}); // no instance check: the test never asks for one
     Program program(desktop, fixture->settings);
-    bool checked = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
-        QVERIFY(node->state().modal);
-        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Numivex"));
-        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Please Enter Number !"));
-        QStringList unnamed;
-        QStringList found = namedControls(box, unnamed);
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
-        QStringList wanted;
-        for (const QString& name : names)
-            wanted.append(QStringLiteral("%1: %2").arg(int(QAccessible::PushButton)).arg(name));
-        found.sort();
-        wanted.sort();
-        QCOMPARE(found, wanted);
-        checked = true;
-        box->close();
-    });
+    ModalReading reading;
+    QTimer::singleShot(0, this, [&reading] { reading = readModal(); });
     program.message(QStringLiteral("Please Enter Number !"), MessageIcon::Information, MessageButtons(buttons));
-    QVERIFY(checked);
+
+    QCOMPARE(reading.className, QStringLiteral("QMessageBox"));
+    QVERIFY(reading.modal);
+    QCOMPARE(reading.name, QStringLiteral("Numivex"));
+    QCOMPARE(reading.value, QStringLiteral("Please Enter Number !"));
+    QVERIFY2(reading.unnamed.isEmpty(), qPrintable(reading.unnamed.join(QStringLiteral(", "))));
+    QStringList wanted;
+    for (const QString& name : names)
+        wanted.append(QStringLiteral("%1: %2").arg(int(QAccessible::PushButton)).arg(name));
+    // The buttons; the message's own text may take the focus too, so that it can be selected and copied.
+    QStringList found;
+    for (const QString& control : reading.controls)
+        if (control.startsWith(QStringLiteral("%1: ").arg(int(QAccessible::PushButton))))
+            found.append(control);
+    found.sort();
+    wanted.sort();
+    QCOMPARE(found, wanted);
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "X11Keys.h"
 #include "app/WindowRegistry.h"
 #include "kit/PromptTextField.h"
 #include "kit/VerbatimTextEdit.h"
@@ -35,6 +36,9 @@ private slots:
     void eachHandlerTouchesOnlyItsOwnField();
     void emailFieldsRefuseATypedSpace_data();
     void emailFieldsRefuseATypedSpace();
+    void keysInTheAddressFields_data();
+    void keysInTheAddressFields();
+    void enterInTheMessageFieldStartsANewLine();
     void pastedSpacesStay();
     void longEntriesAreKeptWhole();
     void messageKeepsWhatWasEntered_data();
@@ -228,6 +232,78 @@ void TestReferralFields::emailFieldsRefuseATypedSpace() {
         verifyMessage(fixture->desktop.messages.first(), NoSpace, MessageIcon::Critical);
     }
     QCOMPARE(screen->focusWidget(), box);
+}
+
+void TestReferralFields::keysInTheAddressFields_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret"); // -1: the whole entry selected
+    QTest::addColumn<X11Key>("key");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("own, space") << "txtEmail" << "ab" << 1 << Space << "ab" << true;
+    QTest::newRow("friend's, space") << "txtFriendEmail" << "ab" << 1 << Space << "ab" << true;
+    QTest::newRow("own, letter") << "txtEmail" << "ab" << 1 << typed('x') << "axb" << false;
+    QTest::newRow("own, at sign") << "txtEmail" << "ab" << 1 << typed('@') << "a@b" << false;
+    QTest::newRow("own, keypad plus") << "txtEmail" << "ab" << 1 << keypad(Qt::Key_Plus, QStringLiteral("+"))
+                                      << "a+b" << false;
+    QTest::newRow("own, Backspace") << "txtEmail" << "ab" << 1 << Backspace << "b" << false;
+    QTest::newRow("own, Delete") << "txtEmail" << "ab" << 0 << Delete << "b" << false;
+    QTest::newRow("friend's, keypad Delete") << "txtFriendEmail" << "ab" << 0 << keypad(Qt::Key_Delete) << "b"
+                                             << false;
+    QTest::newRow("own, Shift+Delete cuts") << "txtEmail" << "ab" << -1 << ShiftDelete << "" << false;
+    QTest::newRow("own, Ctrl+\\") << "txtEmail" << "ab" << 1 << ctrl('\\') << "ab" << false;
+    // An Alt combination that no button takes types nothing, not even the space the filter refuses.
+    QTest::newRow("own, Alt+Space") << "txtEmail" << "ab" << 1 << X11Key{Qt::Key_Space, Qt::AltModifier, QStringLiteral(" ")}
+                                    << "ab" << false;
+    QTest::newRow("friend's, Alt+A") << "txtFriendEmail" << "ab" << 1 << alt('a') << "ab" << false;
+}
+
+void TestReferralFields::keysInTheAddressFields() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(X11Key, key);
+    QFETCH(QString, after);
+    QFETCH(bool, refused);
+    frmNagScreen2* screen = fixture->program->windows().nag2();
+    ProgramFixture::activate(screen);
+    auto* box = screen->findChild<QLineEdit*>(field);
+    box->setFocus();
+    box->setText(before);
+    if (caret < 0)
+        box->selectAll();
+    else
+        box->setCursorPosition(caret);
+    fixture->desktop.whileMessageShown = [&](const RecordedMessage&) { screen->cmdClose->setFocus(); };
+
+    press(box, key);
+
+    QCOMPARE(box->text(), after);
+    if (refused) {
+        QCOMPARE(fixture->desktop.messages.size(), 1);
+        verifyMessage(fixture->desktop.messages.first(), NoSpace, MessageIcon::Critical);
+    } else {
+        QVERIFY(fixture->desktop.messages.isEmpty());
+    }
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(fixture->desktop.exitCodes.isEmpty());
+}
+
+void TestReferralFields::enterInTheMessageFieldStartsANewLine() {
+    // The field is hidden below the frame, but Tab reaches it and it takes what is typed.
+    frmNagScreen2* screen = fixture->program->windows().nag2();
+    ProgramFixture::activate(screen);
+    QPlainTextEdit* message = form()->txtMessage;
+    message->setFocus(Qt::TabFocusReason);
+    message->moveCursor(QTextCursor::End);
+    press(message, typed('a'));
+    press(message, Return);
+    press(message, KeypadEnter);
+    press(message, typed('b'));
+    QCOMPARE(form()->message().text(), QStringLiteral("Your Message\r\na\r\n\r\nb"));
+    QVERIFY(fixture->desktop.events.isEmpty());
+    QVERIFY(screen->isVisible());
 }
 
 void TestReferralFields::longEntriesAreKeptWhole() {

@@ -1,0 +1,115 @@
+#include "kit/Accessibility.h"
+
+#include "kit/ClickableLabel.h"
+
+#include <QAccessibleWidget>
+#include <QMessageBox>
+
+namespace numivex {
+
+namespace {
+
+// A top-level window: QAccessibleWidget names it by its title; it says whether it blocks the other windows.
+class AccessibleWindow : public QAccessibleWidget {
+public:
+    AccessibleWindow(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
+// A message box: named by its title, its message as its value.
+class AccessibleMessageBox final : public AccessibleWindow {
+public:
+    explicit AccessibleMessageBox(QMessageBox* box) : AccessibleWindow(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* box = static_cast<const QMessageBox*>(widget());
+        switch (kind) {
+        case QAccessible::Name: {
+            const QString title = AccessibleWindow::text(kind);
+            return title.isEmpty() ? box->text() : title;
+        }
+        case QAccessible::Value:
+            return box->text();
+        case QAccessible::Help:
+            return box->informativeText();
+        default:
+            return AccessibleWindow::text(kind);
+        }
+    }
+};
+
+// A clickable label as a link: named by the text it shows, pressed by a click.
+class AccessibleLink final : public QAccessibleWidget {
+public:
+    explicit AccessibleLink(ClickableLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        const QString given = widget()->accessibleName();
+        return given.isEmpty() ? label()->text() : given;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        // Labels may lie on one another (the two offers do): one covered by an opaque sibling is not seen,
+        // so it must not be read out as if it were.
+        if (!state.invisible && widget()->visibleRegion().isEmpty())
+            state.offscreen = true;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        if (!widget()->isEnabled())
+            return {};
+        return {pressAction()};
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled())
+            label()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
+};
+
+bool named(const QString& className, const QMetaObject& type) {
+    return className == QLatin1String(type.className());
+}
+
+// Stateless: it only looks at the object it is asked about.
+QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (named(className, ClickableLabel::staticMetaObject))
+        return new AccessibleLink(static_cast<ClickableLabel*>(widget));
+    if (named(className, QMessageBox::staticMetaObject))
+        return new AccessibleMessageBox(static_cast<QMessageBox*>(widget));
+    if (named(className, QDialog::staticMetaObject))
+        return new AccessibleWindow(widget, QAccessible::Dialog);
+    // A plain widget made a window would otherwise be read as a nameless filler.
+    if (named(className, QWidget::staticMetaObject) && widget->isWindow()) {
+        if (widget->windowType() == Qt::Window)
+            return new AccessibleWindow(widget, QAccessible::Window);
+        if (widget->windowType() == Qt::Dialog)
+            return new AccessibleWindow(widget, QAccessible::Dialog);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleInterfaces() {
+    QAccessible::installFactory(kitInterface);
+}
+
+} // namespace numivex

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace numivex {
+
+// Makes the accessibility tree that screen readers read say what the program's windows and the kit's widgets
+// are: a clickable label is a link named by its text, whose default action is a click, and it is reported
+// as showing only while nothing opaque covers it; a plain top-level window is a frame or a dialog named by
+// its title; a window that blocks the others while open (the about screen, a message box) says it is modal.
+//
+// Qt keeps one list of accessibility factories for the whole process. Installing ours again changes
+// nothing, and the factory keeps no state of its own, so every run of the program may call this.
+void installAccessibleInterfaces();
+
+} // namespace numivex
