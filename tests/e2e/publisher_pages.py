@@ -39,21 +39,22 @@ def main(executable, base):
             menu("alt+d")
             browser.expect([page("donate")], "Donate on the menu bar")
 
-            banner = [n for n in program.names(main_screen, "label") if base[len("http://"):] in n][0]
-            click(program.find(main_screen, "label", banner))
-            click(program.find(main_screen, "label", banner))
+            banner = [n for n in program.names(main_screen, "link") if base[len("http://"):] in n][0]
+            click(program.find(main_screen, "link", banner))
+            click(program.find(main_screen, "link", banner))
             browser.expect([page("home-page"), page("home-page")], "the banner clicked twice")
-            blurb = program.find(main_screen, "label",
+            blurb = program.find(main_screen, "link",
                                  "Know what is on your mind. Numivex can help you reorganize your thoughts "
                                  "and help you find a solution.")
             click(blurb)
             browser.expect([page("fully-branded")], "the product blurb")
-            offer = [n for n in program.names(main_screen, "label") if n.startswith("Home Business")][0]
-            click(program.find(main_screen, "label", offer))
-            got = wait_until("the bottom offer", lambda: browser.opened()[len(browser.opened()) - 1:])
-            if got[0] not in (page("fully-branded"), page("co-brand")):
-                raise CheckFailed(f"the bottom offer opened {got[0]}")
-            browser._seen = len(browser.opened())
+            # The start-up draw chose the offer in front; only that one is showing, and a click opens its page.
+            offers = [n for n in program.names(main_screen, "link") if n.startswith(("Home Business", "Co-brand"))]
+            if len(offers) != 1:
+                raise CheckFailed(f"the showing offers are {offers}")
+            click(program.find(main_screen, "link", offers[0]))
+            offer_page = page("fully-branded") if offers[0].startswith("Home Business") else page("co-brand")
+            browser.expect([offer_page], "the offer in front")
 
             # To the result screen, and the same there.
             activate_window(CAPTION)
@@ -65,8 +66,8 @@ def main(executable, base):
             browser.expect([page("download-web-page")], "result screen: Help, Check for Software Update")
             menu("alt+h", "o")
             browser.expect([page("help-web-page")], "result screen: Help, Online Help")
-            offer = [n for n in program.names(result, "label") if n.startswith("Co-brand")][0]
-            click(program.find(result, "label", offer))
+            offer = [n for n in program.names(result, "link") if n.startswith("Co-brand")][0]
+            click(program.find(result, "link", offer))
             browser.expect([page("co-brand")], "result screen: the co-branding offer in front")
 
             # The about screen: modal, its link keeps it open, Enter, Esc and OK close it.
@@ -74,10 +75,10 @@ def main(executable, base):
                 activate_window(CAPTION)
                 menu("alt+h", "a")
                 return wait_until("the about screen", lambda: program.frame_showing(
-                    lambda f: program.find(f, "label", "Click here for more details") is not None))
+                    lambda f: program.find(f, "link", "Click here for more details") is not None))
 
             about = open_about()
-            click(program.find(about, "label", "Click here for more details"))
+            click(program.find(about, "link", "Click here for more details"))
             browser.expect([page("fully-branded")], "the about screen's details link")
             back = program.find(result, "push button", "Back")
             click(back)  # blocked while the about screen is open
@@ -92,7 +93,7 @@ def main(executable, base):
                 else:  # the modal about screen has the keyboard
                     xdotool("key", closing)
                 wait_until(f"the about screen to close on {closing}", lambda: program.frame_showing(
-                    lambda f: program.find(f, "label", "Click here for more details") is not None) is None)
+                    lambda f: program.find(f, "link", "Click here for more details") is not None) is None)
                 about = None
             print("end-to-end: every page entry and label opened its exact address; the about screen is modal")
         finally:
