@@ -111,6 +111,21 @@ void frmNagScreen2::Form_Load() {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void frmNagScreen2::setVisible(bool visible) {
+    const bool wasVisible = isVisible();
+    QWidget::setVisible(visible);
+    if (!visible || testAttribute(Qt::WA_ShowWithoutActivating))
+        return;
+    // While hidden the window may still have been activated by the desktop (it is shown and hidden again
+    // on the way to the first reading), and Qt then moves its focus on from Exit.
+    cmdClose->setFocus();
+    // A window coming up is activated by the desktop as usual; one that its load step showed already only
+    // needs the activation.
+    if (wasVisible)
+        activateWindow();
 }
 
 void frmNagScreen2::Form_Unload() {

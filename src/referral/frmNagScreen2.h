@@ -38,6 +38,10 @@ public:
     void lblGoToHome_Click();
     void cmdClose_Click();
 
+    // Shown by anything but its own load step (a reading screen closing hands over to it), it opens as a
+    // window is normally shown: active, with the keyboard on Exit.
+    void setVisible(bool visible) override;
+
 private:
     ExitScreenHost& program_;
 };

@@ -1,10 +1,13 @@
 #include "ProgramFixture.h"
 #include "X11Keys.h"
+#include "app/WindowRegistry.h"
 #include "kit/Look.h"
+#include "referral/frmNagScreen2.h"
 #include "web/PublisherSite.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 using namespace numivex;
@@ -44,6 +47,8 @@ private slots:
     void enterEscAndSpaceOnEveryScreen();
     void accessKeysActOnTheFirstPress_data();
     void accessKeysActOnTheFirstPress();
+    void closingAReadingScreenHandsTheKeyboardToTheExitScreen_data();
+    void closingAReadingScreenHandsTheKeyboardToTheExitScreen();
 
 private:
     // What the keys did: the message boxes, pages and end of the process the program asked for, the menu
@@ -186,6 +191,32 @@ void TestKeyboardUse::accessKeysActOnTheFirstPress() {
     }
 
     QTRY_COMPARE(outcome(), expected);
+}
+
+void TestKeyboardUse::closingAReadingScreenHandsTheKeyboardToTheExitScreen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<X11Key>("key");
+    QTest::addColumn<QString>("control");
+    // Before any reading the exit screen is not loaded yet: the close loads it.
+    QTest::newRow("main closed by Exit, first time") << "main" << Return << "cmdExit";
+    QTest::newRow("result closed by Esc") << "result" << Escape << "cmdBack";
+    QTest::newRow("result closed by Exit") << "result" << Space << "cmdExit";
+}
+
+void TestKeyboardUse::closingAReadingScreenHandsTheKeyboardToTheExitScreen() {
+    QFETCH(QString, screen);
+    QFETCH(X11Key, key);
+    QFETCH(QString, control);
+    QWidget* window = fixture->bringUp(screen);
+    auto* focused = window->findChild<QWidget*>(control);
+    focused->setFocus(Qt::TabFocusReason);
+
+    press(focused, key);
+
+    frmNagScreen2* exitScreen = fixture->program->windows().nag2();
+    QTRY_COMPARE(fixture->visibleWindows(), QStringList{QStringLiteral("frmNagScreen2")});
+    QTRY_COMPARE(QApplication::activeWindow(), exitScreen);
+    QCOMPARE(QApplication::focusWidget(), exitScreen->cmdClose);
 }
 
 QTEST_MAIN(TestKeyboardUse)

@@ -93,7 +93,8 @@ void TestExitScreen::loadStepSetsCaptionIconAndShowsOnTop() {
     QCOMPARE(screen->picNagscreen2Icon->pixmap().toImage(), icon.pixmap(32, 32).toImage());
     QVERIFY(screen->isVisible());
     QVERIFY(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(screen->testAttribute(Qt::WA_ShowWithoutActivating));
+    // Shown without activation by the load step only (loadStepDoesNotTakeTheFocus); later showings activate.
+    QVERIFY(!screen->testAttribute(Qt::WA_ShowWithoutActivating));
     QCOMPARE(screen->size(), QSize(741, 315));
     QCOMPARE(screen->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(screen->Frame6->title(), QStringLiteral("Download Vellumor Softwares"));
