@@ -37,7 +37,7 @@ def _showing(accessible):
         return False
 
 
-def _descendants(accessible):
+def descendants(accessible):
     try:
         children = list(accessible)
     except Exception:
@@ -46,7 +46,7 @@ def _descendants(accessible):
         if child is None:
             continue
         yield child
-        yield from _descendants(child)
+        yield from descendants(child)
 
 
 class RunningProgram:
@@ -85,7 +85,7 @@ class RunningProgram:
 
     @staticmethod
     def find(frame, role, name=None):
-        for node in _descendants(frame):
+        for node in descendants(frame):
             try:
                 if node.getRoleName() == role and (name is None or node.name == name):
                     return node
@@ -96,7 +96,7 @@ class RunningProgram:
     @staticmethod
     def names(frame, role):
         found = []
-        for node in _descendants(frame):
+        for node in descendants(frame):
             try:
                 if node.getRoleName() == role and _showing(node):
                     found.append(node.name)
