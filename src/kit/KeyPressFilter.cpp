@@ -1,5 +1,6 @@
 #include "kit/KeyPressFilter.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -61,7 +62,32 @@ std::optional<std::int16_t> KeyPressFilter::characterCode(const QKeyEvent& event
     return static_cast<std::int16_t>(text.front().unicode());
 }
 
+void KeyPressFilter::filterComposed(QInputMethodEvent& event) {
+    const QString composed = event.commitString();
+    if (composed.isEmpty())
+        return;
+    QString kept;
+    for (qsizetype i = 0; i < composed.size(); ++i) {
+        // A character outside the 16-bit range is judged by its first half and kept or dropped whole.
+        const qsizetype length = composed[i].isHighSurrogate() && i + 1 < composed.size() ? 2 : 1;
+        auto code = static_cast<std::int16_t>(composed[i].unicode());
+        const std::int16_t typed = code;
+        handler_(code);
+        if (code == typed)
+            kept += composed.mid(i, length);
+        else if (code != 0)
+            kept += QChar(static_cast<char16_t>(code));
+        i += length - 1;
+    }
+    if (kept != composed)
+        event.setCommitString(kept, event.replacementStart(), event.replacementLength());
+}
+
 bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
+    // Characters composed from several keys (a dead accent, then a letter) arrive from the desktop's input
+    // method rather than as key presses; they are typed characters all the same.
+    if (event->type() == QEvent::InputMethod)
+        filterComposed(*static_cast<QInputMethodEvent*>(event));
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);

@@ -1,6 +1,7 @@
 """Every screen by keyboard alone, on a real X server: editing keys and refused keys in the number box, the
 File menu by Alt+F, a reading by Enter and by File, Find Out, and Enter on the exit screen's buttons."""
 
+import subprocess
 import time
 
 from numivex_desktop import (CheckFailed, RunningProgram, message_box, run_check, wait_until, xdotool)
@@ -66,6 +67,17 @@ def main(executable, _base):
         answer_message("Please Enter Only Numbers")
         expect_box("123456789", "Ctrl+\\")
         wait_for_the_keyboard_in_the_box("after the message")
+
+        # An accent composed with a dead key comes through the input method, and is refused all the same.
+        subprocess.run(["setxkbmap", "-layout", "us", "-variant", "intl"], check=True)
+        try:
+            time.sleep(0.5)  # the program takes the new layout from the X server on its own time
+            xdotool("key", "dead_acute", "e")
+            answer_message("Please Enter Only Numbers")
+        finally:
+            subprocess.run(["setxkbmap", "-layout", "us"], check=True)
+        expect_box("123456789", "a composed accent")
+        wait_for_the_keyboard_in_the_box("after the accent's message")
 
         # Enter asks for the reading.
         xdotool("key", "Return")

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +39,7 @@ private slots:
     void emailFieldsRefuseATypedSpace();
     void keysInTheAddressFields_data();
     void keysInTheAddressFields();
+    void composedSpacesAreRefusedToo();
     void enterInTheMessageFieldStartsANewLine();
     void pastedSpacesStay();
     void longEntriesAreKeptWhole();
@@ -288,6 +290,17 @@ void TestReferralFields::keysInTheAddressFields() {
     }
     QCOMPARE(QApplication::focusWidget(), box);
     QVERIFY(fixture->desktop.exitCodes.isEmpty());
+}
+
+void TestReferralFields::composedSpacesAreRefusedToo() {
+    // Characters composed through the desktop's input method arrive together; a space among them is refused.
+    QLineEdit* box = form()->txtEmail;
+    box->setText(QStringLiteral("ab"));
+    QInputMethodEvent event;
+    event.setCommitString(QStringLiteral("\u00b4 \u00e9"));
+    QApplication::sendEvent(box, &event);
+    QCOMPARE(box->text(), QStringLiteral("ab\u00b4\u00e9"));
+    QCOMPARE(fixture->desktop.messageTexts(), QStringList(1, NoSpace));
 }
 
 void TestReferralFields::enterInTheMessageFieldStartsANewLine() {

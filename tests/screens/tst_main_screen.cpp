@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,8 @@ private slots:
     void keyFilterAcceptsOrRefusesEachCode();
     void typedKeysReachTheBoxThroughTheFilter_data();
     void typedKeysReachTheBoxThroughTheFilter();
+    void composedCharactersPassTheFilter_data();
+    void composedCharactersPassTheFilter();
     void boxHoldsAtMostNineCharacters();
 
     void entryCheckRefusesShortEntries_data();
@@ -184,6 +187,32 @@ void TestMainScreen::typedKeysReachTheBoxThroughTheFilter() {
     QCOMPARE(fixture->visibleWindows(), QStringList{QStringLiteral("frmMain")});
     if (key.key == Qt::Key_C || (key.key == Qt::Key_Delete && caret < 0))
         QCOMPARE(QApplication::clipboard()->text(), before);
+}
+
+void TestMainScreen::composedCharactersPassTheFilter_data() {
+    QTest::addColumn<QString>("composed");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("refusals");
+    QTest::newRow("accented letter") << QStringLiteral("\u00e9") << "12" << 1;
+    QTest::newRow("digit") << "5"
+                           << "125" << 0;
+    QTest::newRow("accent and digit") << "'1"
+                                      << "121" << 1;
+    QTest::newRow("character beyond 16 bits") << QString::fromUtf16(u"\U0001F600") << "12" << 1;
+}
+
+void TestMainScreen::composedCharactersPassTheFilter() {
+    QFETCH(QString, composed);
+    QFETCH(QString, after);
+    QFETCH(int, refusals);
+    QLineEdit* box = main()->txtNumber;
+    box->setText(QStringLiteral("12"));
+    // What the desktop's input method sends for a dead key and the key after it.
+    QInputMethodEvent event;
+    event.setCommitString(composed);
+    QApplication::sendEvent(box, &event);
+    QCOMPARE(box->text(), after);
+    QCOMPARE(fixture->desktop.messageTexts(), QStringList(refusals, OnlyNumbers));
 }
 
 void TestMainScreen::boxHoldsAtMostNineCharacters() {
