@@ -51,7 +51,8 @@ ReferralForm::ReferralForm(ExitScreenHost& program, QWidget* parent)
     txtMessage->setGeometry(twips(4800, 3600, 1815, 495));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMessage->setTabChangesFocus(true);
-    txtMessage->verticalScrollBar()->setAccessibleName(ReferralPrompt::Message + QStringLiteral(" scroll bar"));
+    txtMessage->verticalScrollBar()->setAccessibleName(ReferralPrompt::Message +
+                                                       QStringLiteral(" scroll bar"));
     txtMessage->horizontalScrollBar()->setAccessibleName(ReferralPrompt::Message +
                                                          QStringLiteral(" horizontal scroll bar"));
 

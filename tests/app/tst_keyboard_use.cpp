@@ -87,48 +87,78 @@ void TestKeyboardUse::enterEscAndSpaceOnEveryScreen_data() {
     const QStringList ended{QStringLiteral("end: 0"), visible("")};
 
     // The main screen: Find Out is both the default and the cancel button.
-    QTest::newRow("main, number box, Enter") << "main" << "txtNumber" << Return << findOut;
-    QTest::newRow("main, number box, keypad Enter") << "main" << "txtNumber" << KeypadEnter << findOut;
-    QTest::newRow("main, number box, Esc") << "main" << "txtNumber" << Escape << findOut;
-    QTest::newRow("main, Find Out, Enter") << "main" << "cmdNext" << Return << findOut;
-    QTest::newRow("main, Find Out, Space") << "main" << "cmdNext" << Space << findOut;
-    QTest::newRow("main, Exit, Enter") << "main" << "cmdExit" << Return << toExitScreen;
-    QTest::newRow("main, Exit, keypad Enter") << "main" << "cmdExit" << KeypadEnter << toExitScreen;
-    QTest::newRow("main, Exit, Space") << "main" << "cmdExit" << Space << toExitScreen;
-    QTest::newRow("main, Exit, Esc") << "main" << "cmdExit" << Escape << findOut;
+    QTest::newRow("main, number box, Enter") << "main"
+                                             << "txtNumber" << Return << findOut;
+    QTest::newRow("main, number box, keypad Enter") << "main"
+                                                    << "txtNumber" << KeypadEnter << findOut;
+    QTest::newRow("main, number box, Esc") << "main"
+                                           << "txtNumber" << Escape << findOut;
+    QTest::newRow("main, Find Out, Enter") << "main"
+                                           << "cmdNext" << Return << findOut;
+    QTest::newRow("main, Find Out, Space") << "main"
+                                           << "cmdNext" << Space << findOut;
+    QTest::newRow("main, Exit, Enter") << "main"
+                                       << "cmdExit" << Return << toExitScreen;
+    QTest::newRow("main, Exit, keypad Enter") << "main"
+                                              << "cmdExit" << KeypadEnter << toExitScreen;
+    QTest::newRow("main, Exit, Space") << "main"
+                                       << "cmdExit" << Space << toExitScreen;
+    QTest::newRow("main, Exit, Esc") << "main"
+                                     << "cmdExit" << Escape << findOut;
 
     // The result screen: Exit is the default and the cancel button; Back holds the focus.
-    QTest::newRow("result, Back, Enter") << "result" << "cmdBack" << Return << back;
-    QTest::newRow("result, Back, keypad Enter") << "result" << "cmdBack" << KeypadEnter << back;
-    QTest::newRow("result, Back, Space") << "result" << "cmdBack" << Space << back;
-    QTest::newRow("result, Back, Esc") << "result" << "cmdBack" << Escape << toExitScreen;
-    QTest::newRow("result, Exit, Enter") << "result" << "cmdExit" << Return << toExitScreen;
-    QTest::newRow("result, Exit, keypad Enter") << "result" << "cmdExit" << KeypadEnter << toExitScreen;
-    QTest::newRow("result, Exit, Space") << "result" << "cmdExit" << Space << toExitScreen;
+    QTest::newRow("result, Back, Enter") << "result"
+                                         << "cmdBack" << Return << back;
+    QTest::newRow("result, Back, keypad Enter") << "result"
+                                                << "cmdBack" << KeypadEnter << back;
+    QTest::newRow("result, Back, Space") << "result"
+                                         << "cmdBack" << Space << back;
+    QTest::newRow("result, Back, Esc") << "result"
+                                       << "cmdBack" << Escape << toExitScreen;
+    QTest::newRow("result, Exit, Enter") << "result"
+                                         << "cmdExit" << Return << toExitScreen;
+    QTest::newRow("result, Exit, keypad Enter") << "result"
+                                                << "cmdExit" << KeypadEnter << toExitScreen;
+    QTest::newRow("result, Exit, Space") << "result"
+                                         << "cmdExit" << Space << toExitScreen;
 
     // The about screen: OK is both.
-    QTest::newRow("about, OK, Enter") << "about" << "cmdOK" << Return << back;
-    QTest::newRow("about, OK, keypad Enter") << "about" << "cmdOK" << KeypadEnter << back;
-    QTest::newRow("about, OK, Esc") << "about" << "cmdOK" << Escape << back;
-    QTest::newRow("about, OK, Space") << "about" << "cmdOK" << Space << back;
+    QTest::newRow("about, OK, Enter") << "about"
+                                      << "cmdOK" << Return << back;
+    QTest::newRow("about, OK, keypad Enter") << "about"
+                                             << "cmdOK" << KeypadEnter << back;
+    QTest::newRow("about, OK, Esc") << "about"
+                                    << "cmdOK" << Escape << back;
+    QTest::newRow("about, OK, Space") << "about"
+                                      << "cmdOK" << Space << back;
 
     // The exit screen has neither: Enter presses the focused push button only, Esc does nothing.
-    QTest::newRow("exit, Exit, Enter") << "exit" << "cmdClose" << Return << ended;
-    QTest::newRow("exit, Exit, keypad Enter") << "exit" << "cmdClose" << KeypadEnter << ended;
-    QTest::newRow("exit, Exit, Space") << "exit" << "cmdClose" << Space << ended;
-    QTest::newRow("exit, Exit, Esc") << "exit" << "cmdClose" << Escape << toExitScreen;
+    QTest::newRow("exit, Exit, Enter") << "exit"
+                                       << "cmdClose" << Return << ended;
+    QTest::newRow("exit, Exit, keypad Enter") << "exit"
+                                              << "cmdClose" << KeypadEnter << ended;
+    QTest::newRow("exit, Exit, Space") << "exit"
+                                       << "cmdClose" << Space << ended;
+    QTest::newRow("exit, Exit, Esc") << "exit"
+                                     << "cmdClose" << Escape << toExitScreen;
     QTest::newRow("exit, Refer A Friend Now, Enter")
-        << "exit" << "cmdSubmit" << Return << QStringList{ProperAddress, visible("frmNagScreen2")};
+        << "exit"
+        << "cmdSubmit" << Return << QStringList{ProperAddress, visible("frmNagScreen2")};
     QTest::newRow("exit, Refer A Friend Now, keypad Enter")
-        << "exit" << "cmdSubmit" << KeypadEnter << QStringList{ProperAddress, visible("frmNagScreen2")};
+        << "exit"
+        << "cmdSubmit" << KeypadEnter << QStringList{ProperAddress, visible("frmNagScreen2")};
     QTest::newRow("exit, Refer A Friend Now, Space")
-        << "exit" << "cmdSubmit" << Space << QStringList{ProperAddress, visible("frmNagScreen2")};
+        << "exit"
+        << "cmdSubmit" << Space << QStringList{ProperAddress, visible("frmNagScreen2")};
     QTest::newRow("exit, visit check box, Space")
-        << "exit" << "Check1" << Space << QStringList{opened("home-page"), visible("frmNagScreen2")};
-    QTest::newRow("exit, visit check box, Enter") << "exit" << "Check1" << Return << toExitScreen;
-    QTest::newRow("exit, name field, Enter") << "exit" << "txtName" << Return << toExitScreen;
-    QTest::newRow("exit, address field, keypad Enter")
-        << "exit" << "txtFriendEmail" << KeypadEnter << toExitScreen;
+        << "exit"
+        << "Check1" << Space << QStringList{opened("home-page"), visible("frmNagScreen2")};
+    QTest::newRow("exit, visit check box, Enter") << "exit"
+                                                  << "Check1" << Return << toExitScreen;
+    QTest::newRow("exit, name field, Enter") << "exit"
+                                             << "txtName" << Return << toExitScreen;
+    QTest::newRow("exit, address field, keypad Enter") << "exit"
+                                                       << "txtFriendEmail" << KeypadEnter << toExitScreen;
 }
 
 void TestKeyboardUse::enterEscAndSpaceOnEveryScreen() {
@@ -164,12 +194,13 @@ void TestKeyboardUse::accessKeysActOnTheFirstPress_data() {
                                     << QStringList{opened("help-web-page"), visible("frmMain")};
     QTest::newRow("main, Alt+D") << "main" << QList<X11Key>{alt('d')}
                                  << QStringList{opened("donate"), visible("frmMain")};
-    QTest::newRow("main, Alt+E") << "main" << QList<X11Key>{alt('e')} << QStringList{visible("frmNagScreen2")};
+    QTest::newRow("main, Alt+E") << "main" << QList<X11Key>{alt('e')}
+                                 << QStringList{visible("frmNagScreen2")};
     QTest::newRow("result, Alt+B") << "result" << QList<X11Key>{alt('b')} << QStringList{visible("frmMain")};
     QTest::newRow("result, Alt+E") << "result" << QList<X11Key>{alt('e')}
                                    << QStringList{visible("frmNagScreen2")};
-    QTest::newRow("result, Alt+F, B") << "result" << QList<X11Key>{alt('f'), typed('b')}
-                                      << QStringList{visible("frmMain")};
+    QTest::newRow("result, Alt+F, B")
+        << "result" << QList<X11Key>{alt('f'), typed('b')} << QStringList{visible("frmMain")};
     QTest::newRow("result, Alt+H, C") << "result" << QList<X11Key>{alt('h'), typed('c')}
                                       << QStringList{opened("download-web-page"), visible("frmDisplay")};
     QTest::newRow("about, Alt+O") << "about" << QList<X11Key>{alt('o')} << QStringList{visible("frmMain")};

@@ -4,17 +4,14 @@
 #include "kit/Look.h"
 #include "platform/QtDesktop.h"
 #include "referral/ExitScreenTexts.h"
-#include "screens/frmDisplay.h"
 #include "screens/PromotionTexts.h"
 #include "screens/frmMain.h"
 #include "web/PageCatalogue.h"
 #include "web/PublisherSite.h"
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -205,7 +202,8 @@ void TestScreenReader::everyInteractiveControlHasAName_data() {
                                  QStringList{
                                      entry(QAccessible::Link, promotion::ProductBlurb),
                                      entry(QAccessible::EditableText, QStringLiteral("Nine-digit number")),
-                                     entry(QAccessible::PushButton, QStringLiteral("Find Out What is on My Mind?")),
+                                     entry(QAccessible::PushButton,
+                                           QStringLiteral("Find Out What is on My Mind?")),
                                      entry(QAccessible::PushButton, QStringLiteral("Exit")),
                                  };
     QTest::newRow("result") << "result"
@@ -232,7 +230,8 @@ void TestScreenReader::everyInteractiveControlHasAName_data() {
                                  entry(QAccessible::EditableText, QStringLiteral("Friend's Email Address")),
                                  entry(QAccessible::EditableText, QStringLiteral("Your Message")),
                                  entry(QAccessible::ScrollBar, QStringLiteral("Your Message scroll bar")),
-                                 entry(QAccessible::ScrollBar, QStringLiteral("Your Message horizontal scroll bar")),
+                                 entry(QAccessible::ScrollBar,
+                                       QStringLiteral("Your Message horizontal scroll bar")),
                                  entry(QAccessible::PushButton, QStringLiteral("Refer A Friend Now")),
                                  entry(QAccessible::Link, exitscreen::FamilyLink),
                              };
@@ -242,8 +241,8 @@ void TestScreenReader::everyInteractiveControlHasAName() {
     QFETCH(QString, screen);
     QFETCH(QStringList, controls);
     fixture->startQuietly();
-    QWidget* window = screen == QLatin1String("startup") ? fixture->program->startupWindow()
-                                                         : fixture->bringUp(screen);
+    QWidget* window =
+        screen == QLatin1String("startup") ? fixture->program->startupWindow() : fixture->bringUp(screen);
     QStringList unnamed;
     QStringList found = namedControls(window, unnamed);
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("unnamed: ") + unnamed.join(QStringLiteral(", "))));
@@ -256,16 +255,26 @@ void TestScreenReader::clickableLabelsAreLinksThatActAsAClick_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("address");
-    QTest::newRow("main, banner") << "main" << "Label61" << page("home-page");
-    QTest::newRow("main, blurb") << "main" << "Label2" << page("fully-branded");
-    QTest::newRow("main, co-branding offer") << "main" << "lblCobrand" << page("co-brand");
-    QTest::newRow("main, full-branding offer") << "main" << "lblFullBrand" << page("fully-branded");
-    QTest::newRow("result, banner") << "result" << "Label61" << page("home-page");
-    QTest::newRow("result, co-branding offer") << "result" << "lblCobrand" << page("co-brand");
-    QTest::newRow("result, full-branding offer") << "result" << "lblFullBrand" << page("fully-branded");
-    QTest::newRow("about, home page") << "about" << "lblHomePage" << page("home-page");
-    QTest::newRow("about, details") << "about" << "Label5" << page("fully-branded");
-    QTest::newRow("exit, family page") << "exit" << "lblGoToHome" << page("vellumorsoftwares");
+    QTest::newRow("main, banner") << "main"
+                                  << "Label61" << page("home-page");
+    QTest::newRow("main, blurb") << "main"
+                                 << "Label2" << page("fully-branded");
+    QTest::newRow("main, co-branding offer") << "main"
+                                             << "lblCobrand" << page("co-brand");
+    QTest::newRow("main, full-branding offer") << "main"
+                                               << "lblFullBrand" << page("fully-branded");
+    QTest::newRow("result, banner") << "result"
+                                    << "Label61" << page("home-page");
+    QTest::newRow("result, co-branding offer") << "result"
+                                               << "lblCobrand" << page("co-brand");
+    QTest::newRow("result, full-branding offer") << "result"
+                                                 << "lblFullBrand" << page("fully-branded");
+    QTest::newRow("about, home page") << "about"
+                                      << "lblHomePage" << page("home-page");
+    QTest::newRow("about, details") << "about"
+                                    << "Label5" << page("fully-branded");
+    QTest::newRow("exit, family page") << "exit"
+                                       << "lblGoToHome" << page("vellumorsoftwares");
 }
 
 void TestScreenReader::clickableLabelsAreLinksThatActAsAClick() {
@@ -277,6 +286,7 @@ void TestScreenReader::clickableLabelsAreLinksThatActAsAClick() {
     auto* link = window->findChild<ClickableLabel*>(label);
     QVERIFY(link);
     fixture->desktop.events.clear();
+    fixture->desktop.openedAddresses.clear();
 
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(link);
     QVERIFY(node);
@@ -305,9 +315,8 @@ void TestScreenReader::onlyTheOfferInFrontIsShowing_data() {
     QTest::addColumn<QString>("covered");
     QTest::newRow("main, draw brings the co-branding offer up") << "main" << 0.0f << "lblCobrand"
                                                                 << "lblFullBrand";
-    QTest::newRow("main, draw brings the full-branding offer up")
-        << "main" << 0.2f << "lblFullBrand"
-        << "lblCobrand";
+    QTest::newRow("main, draw brings the full-branding offer up") << "main" << 0.2f << "lblFullBrand"
+                                                                  << "lblCobrand";
     QTest::newRow("main, draw leaves the order") << "main" << 0.99f << "lblFullBrand"
                                                  << "lblCobrand";
     QTest::newRow("result") << "result" << 0.0f << "lblCobrand"
@@ -364,7 +373,8 @@ void TestScreenReader::messageBoxesAreModalWithNamedButtons() {
     Program program(desktop, fixture->settings);
     ModalReading reading;
     QTimer::singleShot(0, this, [&reading] { reading = readModal(); });
-    program.message(QStringLiteral("Please Enter Number !"), MessageIcon::Information, MessageButtons(buttons));
+    program.message(QStringLiteral("Please Enter Number !"), MessageIcon::Information,
+                    MessageButtons(buttons));
 
     QCOMPARE(reading.className, QStringLiteral("QMessageBox"));
     QVERIFY(reading.modal);

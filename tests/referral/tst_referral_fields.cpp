@@ -243,22 +243,34 @@ void TestReferralFields::keysInTheAddressFields_data() {
     QTest::addColumn<X11Key>("key");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("own, space") << "txtEmail" << "ab" << 1 << Space << "ab" << true;
-    QTest::newRow("friend's, space") << "txtFriendEmail" << "ab" << 1 << Space << "ab" << true;
-    QTest::newRow("own, letter") << "txtEmail" << "ab" << 1 << typed('x') << "axb" << false;
-    QTest::newRow("own, at sign") << "txtEmail" << "ab" << 1 << typed('@') << "a@b" << false;
-    QTest::newRow("own, keypad plus") << "txtEmail" << "ab" << 1 << keypad(Qt::Key_Plus, QStringLiteral("+"))
-                                      << "a+b" << false;
-    QTest::newRow("own, Backspace") << "txtEmail" << "ab" << 1 << Backspace << "b" << false;
-    QTest::newRow("own, Delete") << "txtEmail" << "ab" << 0 << Delete << "b" << false;
-    QTest::newRow("friend's, keypad Delete") << "txtFriendEmail" << "ab" << 0 << keypad(Qt::Key_Delete) << "b"
-                                             << false;
-    QTest::newRow("own, Shift+Delete cuts") << "txtEmail" << "ab" << -1 << ShiftDelete << "" << false;
-    QTest::newRow("own, Ctrl+\\") << "txtEmail" << "ab" << 1 << ctrl('\\') << "ab" << false;
+    QTest::newRow("own, space") << "txtEmail"
+                                << "ab" << 1 << Space << "ab" << true;
+    QTest::newRow("friend's, space") << "txtFriendEmail"
+                                     << "ab" << 1 << Space << "ab" << true;
+    QTest::newRow("own, letter") << "txtEmail"
+                                 << "ab" << 1 << typed('x') << "axb" << false;
+    QTest::newRow("own, at sign") << "txtEmail"
+                                  << "ab" << 1 << typed('@') << "a@b" << false;
+    QTest::newRow("own, keypad plus")
+        << "txtEmail"
+        << "ab" << 1 << keypad(Qt::Key_Plus, QStringLiteral("+")) << "a+b" << false;
+    QTest::newRow("own, Backspace") << "txtEmail"
+                                    << "ab" << 1 << Backspace << "b" << false;
+    QTest::newRow("own, Delete") << "txtEmail"
+                                 << "ab" << 0 << Delete << "b" << false;
+    QTest::newRow("friend's, keypad Delete") << "txtFriendEmail"
+                                             << "ab" << 0 << keypad(Qt::Key_Delete) << "b" << false;
+    QTest::newRow("own, Shift+Delete cuts") << "txtEmail"
+                                            << "ab" << -1 << ShiftDelete << "" << false;
+    QTest::newRow("own, Ctrl+\\") << "txtEmail"
+                                  << "ab" << 1 << ctrl('\\') << "ab" << false;
     // An Alt combination that no button takes types nothing, not even the space the filter refuses.
-    QTest::newRow("own, Alt+Space") << "txtEmail" << "ab" << 1 << X11Key{Qt::Key_Space, Qt::AltModifier, QStringLiteral(" ")}
-                                    << "ab" << false;
-    QTest::newRow("friend's, Alt+A") << "txtFriendEmail" << "ab" << 1 << alt('a') << "ab" << false;
+    QTest::newRow("own, Alt+Space") << "txtEmail"
+                                    << "ab" << 1
+                                    << X11Key{Qt::Key_Space, Qt::AltModifier, QStringLiteral(" ")} << "ab"
+                                    << false;
+    QTest::newRow("friend's, Alt+A") << "txtFriendEmail"
+                                     << "ab" << 1 << alt('a') << "ab" << false;
 }
 
 void TestReferralFields::keysInTheAddressFields() {
@@ -271,12 +283,7 @@ void TestReferralFields::keysInTheAddressFields() {
     frmNagScreen2* screen = fixture->program->windows().nag2();
     ProgramFixture::activate(screen);
     auto* box = screen->findChild<QLineEdit*>(field);
-    box->setFocus();
-    box->setText(before);
-    if (caret < 0)
-        box->selectAll();
-    else
-        box->setCursorPosition(caret);
+    prepareField(box, before, caret);
     fixture->desktop.whileMessageShown = [&](const RecordedMessage&) { screen->cmdClose->setFocus(); };
 
     press(box, key);

@@ -138,7 +138,8 @@ void TestMainScreen::typedKeysReachTheBoxThroughTheFilter_data() {
     QTest::newRow("keypad Home") << "12345" << 5 << keypad(Qt::Key_Home) << "12345" << 0 << false;
     QTest::newRow("keypad End") << "12345" << 0 << keypad(Qt::Key_End) << "12345" << 5 << false;
     QTest::newRow("keypad Left") << "12345" << 3 << keypad(Qt::Key_Left) << "12345" << 2 << false;
-    QTest::newRow("Shift+Home selects") << "12345" << 5 << plain(Qt::Key_Home, shift) << "12345" << 0 << false;
+    QTest::newRow("Shift+Home selects")
+        << "12345" << 5 << plain(Qt::Key_Home, shift) << "12345" << 0 << false;
     QTest::newRow("Right") << "12345" << 0 << plain(Qt::Key_Right) << "12345" << 1 << false;
     QTest::newRow("F5") << "12345" << 2 << plain(Qt::Key_F5) << "12345" << 2 << false;
 
@@ -146,7 +147,8 @@ void TestMainScreen::typedKeysReachTheBoxThroughTheFilter_data() {
     QTest::newRow("keypad 7") << "12" << 2 << keypad(Qt::Key_7, QStringLiteral("7")) << "127" << 3 << false;
     QTest::newRow("keypad decimal point")
         << "12" << 2 << keypad(Qt::Key_Period, QStringLiteral(".")) << "12" << 2 << true;
-    QTest::newRow("keypad plus") << "12" << 2 << keypad(Qt::Key_Plus, QStringLiteral("+")) << "12" << 2 << true;
+    QTest::newRow("keypad plus") << "12" << 2 << keypad(Qt::Key_Plus, QStringLiteral("+")) << "12" << 2
+                                 << true;
 
     // Ctrl with \ ] ^ _ types the codes 28 to 31: refused like every other control code.
     QTest::newRow("Ctrl+\\ (28)") << "12" << 2 << ctrl('\\') << "12" << 2 << true;
@@ -157,8 +159,7 @@ void TestMainScreen::typedKeysReachTheBoxThroughTheFilter_data() {
     // An Alt combination that no menu or button takes types nothing and says nothing.
     QTest::newRow("Alt+X") << "12" << 2 << alt('x') << "12" << 2 << false;
     QTest::newRow("Alt+5") << "12" << 2 << alt('5') << "12" << 2 << false;
-    QTest::newRow("Alt+O, the switched-off menu entry")
-        << "12" << 2 << alt('o') << "12" << 2 << false;
+    QTest::newRow("Alt+O, the switched-off menu entry") << "12" << 2 << alt('o') << "12" << 2 << false;
 }
 
 void TestMainScreen::typedKeysReachTheBoxThroughTheFilter() {
@@ -172,12 +173,7 @@ void TestMainScreen::typedKeysReachTheBoxThroughTheFilter() {
     frmMain* screen = main();
     ProgramFixture::activate(screen);
     QLineEdit* box = screen->txtNumber;
-    box->setFocus();
-    box->setText(before);
-    if (caret < 0)
-        box->selectAll();
-    else
-        box->setCursorPosition(caret);
+    prepareField(box, before, caret);
 
     press(box, key);
 

@@ -1,6 +1,7 @@
 #include "X11Keys.h"
 
 #include <QChar>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -40,6 +41,15 @@ X11Key plain(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 
 void press(QWidget* focus, const X11Key& key) {
     QTest::sendKeyEvent(QTest::Click, focus, key.key, key.text, key.modifiers);
+}
+
+void prepareField(QLineEdit* field, const QString& text, int caret) {
+    field->setFocus();
+    field->setText(text);
+    if (caret < 0)
+        field->selectAll();
+    else
+        field->setCursorPosition(caret);
 }
 
 } // namespace numivex::testing

@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace numivex::testing {
@@ -41,6 +42,9 @@ inline const X11Key ShiftInsert{Qt::Key_Insert, Qt::ShiftModifier, QString()};
 // Presses and releases the key in the widget that has the keyboard focus, through the shortcut handling of
 // its window (menus, access keys, Enter and Esc), as the desktop would.
 void press(QWidget* focus, const X11Key& key);
+
+// Gives a field the keyboard focus, a text and the caret at `caret` (-1: the whole text selected).
+void prepareField(QLineEdit* field, const QString& text, int caret);
 
 } // namespace numivex::testing
 
