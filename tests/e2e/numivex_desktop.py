@@ -37,6 +37,14 @@ def _showing(accessible):
         return False
 
 
+def focused(accessible):
+    """Whether the accessible has the keyboard focus now."""
+    try:
+        return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+    except Exception:
+        return False
+
+
 def descendants(accessible):
     try:
         children = list(accessible)

@@ -4,18 +4,10 @@ File menu by Alt+F, a reading by Enter and by File, Find Out, and Enter on the e
 import subprocess
 import time
 
-from numivex_desktop import (CheckFailed, RunningProgram, message_box, run_check, wait_until, xdotool)
-
-import pyatspi
+from numivex_desktop import (CheckFailed, RunningProgram, focused, message_box, run_check, wait_until,
+                             xdotool)
 
 READING_48 = " Of a dressing room, private place, health, remote news"
-
-
-def focused(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_FOCUSED)
-    except Exception:
-        return False
 
 
 def main(executable, _base):
@@ -42,8 +34,10 @@ def main(executable, _base):
                 raise CheckFailed(f"{what} brought up another window")
 
         def answer_message(text):
-            message_box(program, text)
-            xdotool("key", "Return")  # the box's OK has the keyboard
+            box = message_box(program, text)
+            ok = RunningProgram.find(box, "push button", "OK")
+            wait_until(f"'{text}': OK to have the focus", lambda: focused(ok))
+            xdotool("key", "Return")
             wait_until(f"'{text}' to close", lambda: len(program.showing_frames()) == 1)
 
         # Delete deletes (X11 gives it the code 127, which is no typed character).

@@ -6,7 +6,7 @@ import tempfile
 
 import pyatspi
 
-from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, descendants,
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, descendants, focused,
                              message_box, run_check, showing_frame_with, wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
@@ -80,12 +80,16 @@ def main(executable, base):
 
             # A message box is modal, named by the title, with a named button.
             activate_window(CAPTION)
+            number_box = RunningProgram.find(main_screen, "text", "Nine-digit number")
+            wait_until("the keyboard in the number box", lambda: focused(number_box))
             xdotool("key", "Return")
             box = message_box(program, "Please Enter Number !")
             if not has(box, pyatspi.STATE_MODAL) or box.name != "Numivex":
                 raise CheckFailed(f"the message box is '{box.name}', modal: {has(box, pyatspi.STATE_MODAL)}")
-            if RunningProgram.find(box, "push button", "OK") is None:
+            ok = RunningProgram.find(box, "push button", "OK")
+            if ok is None:
                 raise CheckFailed("the message box has no button named OK")
+            wait_until("OK to have the focus", lambda: focused(ok))
             xdotool("key", "Return")
             wait_until("the message box to close", lambda: len(program.showing_frames()) == 1)
 
