@@ -115,17 +115,15 @@ void frmNagScreen2::Form_Load() {
 }
 
 void frmNagScreen2::setVisible(bool visible) {
-    const bool wasVisible = isVisible();
     QWidget::setVisible(visible);
     if (!visible || testAttribute(Qt::WA_ShowWithoutActivating))
         return;
-    // While hidden the window may still have been activated by the desktop (it is shown and hidden again
-    // on the way to the first reading), and Qt then moves its focus on from Exit.
+    // While hidden the window may still have been activated by the desktop, and Qt then moves its focus on
+    // from Exit.
     cmdClose->setFocus();
-    // A window coming up is activated by the desktop as usual; one that its load step showed already only
-    // needs the activation.
-    if (wasVisible)
-        activateWindow();
+    // Asked for explicitly: once shown without activation, the native window keeps that for later showings,
+    // and it may be visible already (its load step showed it) or put on the screen only later.
+    activateWindow();
 }
 
 void frmNagScreen2::Form_Unload() {

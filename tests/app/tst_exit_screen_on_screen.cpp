@@ -37,7 +37,7 @@ private:
 } // namespace
 
 // A step that shows the exit screen and hides it again never puts it on the screen; closing a reading screen
-// still puts it there, on top of the other windows.
+// still puts it there, on top of the other windows, with the keyboard.
 class TestExitScreenOnScreen : public QObject {
     Q_OBJECT
 private slots:
@@ -122,8 +122,10 @@ void TestExitScreenOnScreen::closingAReadingScreenPutsTheExitScreenOnTop() {
     QVERIFY(exitScreen->isVisible());
     QVERIFY(exitScreen->windowHandle() && exitScreen->windowHandle()->isVisible());
     QVERIFY(exitScreen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(exitScreen->testAttribute(Qt::WA_ShowWithoutActivating));
-    QVERIFY(QApplication::activeWindow() != exitScreen);
+    // Only its load step shows it without activation: the user closed a reading screen, and the exit screen,
+    // now the only window, takes the keyboard on its Exit button.
+    QTRY_COMPARE(QApplication::activeWindow(), exitScreen);
+    QCOMPARE(QApplication::focusWidget(), exitScreen->cmdClose);
     QCOMPARE(fixture->visibleWindows(), QStringList{QStringLiteral("frmNagScreen2")});
 }
 
