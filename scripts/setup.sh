@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building (and, with --tests, testing) Numivex needs. As root it runs
-# apt-get; otherwise it prints the apt-get line to run and fails.
+# Installs the Debian 12 packages that building Numivex needs; --tests adds what the tests need, --windows what
+# the Windows installer and its checks under Wine need (flags combine). As root it runs apt-get; otherwise it
+# prints the apt-get line to run and fails.
 set -euo pipefail
 
 # Building also renders the icon theme's PNGs from the SVG (rsvg-convert), and cpack makes the Debian package
@@ -14,10 +15,23 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 test_packages=(xvfb openbox xdotool x11-utils dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
                python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils)
 
+# The Windows build: a MinGW cross compiler, the host Qt tools the cross-built Qt runs at build time, icon and
+# installer makers (dpkg-dev unpacks the Qt source); its checks run the installer under Wine on a virtual X
+# server and read the screen with OCR.
+windows_packages=(cmake ninja-build dpkg-dev xz-utils qt6-base-dev-tools g++-mingw-w64-x86-64-posix mingw-w64-tools
+                  icoutils nsis wine64 xvfb openbox xdotool x11-utils imagemagick tesseract-ocr python3)
+
 wanted=("${build_packages[@]}")
-if [ "${1:-}" = "--tests" ]; then
-    wanted+=("${test_packages[@]}")
-fi
+for flag in "$@"; do
+    case "$flag" in
+    --tests) wanted+=("${test_packages[@]}") ;;
+    --windows) wanted+=("${windows_packages[@]}") ;;
+    *)
+        echo "setup.sh: unknown option $flag (known: --tests, --windows)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -1,0 +1,58 @@
+# The Windows build of NumivexApp: a GUI-subsystem executable (no console window) carrying the program icon
+# and version as Windows resources, and a target that gathers the program with everything it needs to run
+# into one folder, ready for the installer.
+
+set_target_properties(NumivexApp PROPERTIES WIN32_EXECUTABLE ON)
+
+# The .ico is made at build time from the project's own PNG renderings of the icon.
+find_program(NUMIVEX_ICOTOOL icotool REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(numivex_icon_pngs)
+foreach(size 16 32 48 64)
+  list(APPEND numivex_icon_pngs ${PROJECT_SOURCE_DIR}/resources/numivex-icon-${size}.png)
+endforeach()
+set(numivex_windows_dir ${PROJECT_BINARY_DIR}/windows)
+set(numivex_ico ${numivex_windows_dir}/numivex.ico)
+add_custom_command(
+  OUTPUT ${numivex_ico}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${numivex_windows_dir}
+  COMMAND ${NUMIVEX_ICOTOOL} --create --output=${numivex_ico} ${numivex_icon_pngs}
+  DEPENDS ${numivex_icon_pngs}
+  COMMENT "Making the Windows icon"
+  VERBATIM)
+add_custom_target(numivex_windows_icon DEPENDS ${numivex_ico})
+
+set(NUMIVEX_ICON_FILE ${numivex_ico})
+set(numivex_rc ${numivex_windows_dir}/NumivexApp.rc)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/NumivexApp.rc.in ${numivex_rc} @ONLY)
+target_sources(NumivexApp PRIVATE ${numivex_rc})
+set_source_files_properties(${numivex_rc} TARGET_DIRECTORY NumivexApp PROPERTIES OBJECT_DEPENDS ${numivex_ico})
+add_dependencies(NumivexApp numivex_windows_icon)
+
+# numivex_windows_folder: the program, the Qt libraries and plugins it loads, the MinGW runtime and the
+# licences, stripped, in NUMIVEX_WINDOWS_FOLDER.
+set(NUMIVEX_WINDOWS_FOLDER ${PROJECT_BINARY_DIR}/NumivexApp
+    CACHE PATH "Where numivex_windows_folder gathers the program and what it needs")
+get_filename_component(numivex_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+# The MinGW runtime DLLs lie beside the compiler's own libraries and in the MinGW sysroot.
+set(numivex_runtime_dirs)
+foreach(file libgcc.a libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${file} OUTPUT_VARIABLE found
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(found_dir "${found}" DIRECTORY)
+  get_filename_component(found_dir "${found_dir}" REALPATH)
+  list(APPEND numivex_runtime_dirs ${found_dir})
+endforeach()
+string(REPLACE ";" "$<SEMICOLON>" numivex_runtime_dirs "${numivex_runtime_dirs}")
+add_custom_target(numivex_windows_folder
+  COMMAND ${CMAKE_COMMAND}
+          -DPROGRAM=$<TARGET_FILE:NumivexApp>
+          -DQT_PREFIX=${numivex_qt_prefix}
+          -DRUNTIME_DIRS=${numivex_runtime_dirs}
+          -DOBJDUMP=${CMAKE_OBJDUMP}
+          -DSTRIP=${CMAKE_STRIP}
+          -DLICENCE=${PROJECT_SOURCE_DIR}/packaging/windows/licence.txt
+          -DFOLDER=${NUMIVEX_WINDOWS_FOLDER}
+          -P ${CMAKE_CURRENT_LIST_DIR}/windows/GatherFolder.cmake
+  DEPENDS NumivexApp ${CMAKE_CURRENT_LIST_DIR}/windows/GatherFolder.cmake
+  COMMENT "Gathering NumivexApp and what it needs into ${NUMIVEX_WINDOWS_FOLDER}"
+  VERBATIM)

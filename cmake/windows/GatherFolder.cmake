@@ -1,0 +1,66 @@
+# Script mode: gathers NumivexApp.exe with the DLLs and Qt plugins it loads into FOLDER, strips them, and adds
+# the licences: the program's own, the Qt licences with where Qt's source comes from, and the copyright
+# notices of the MinGW runtime DLLs.
+# Inputs: PROGRAM, QT_PREFIX, RUNTIME_DIRS, OBJDUMP, STRIP, LICENCE, FOLDER.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(input PROGRAM QT_PREFIX RUNTIME_DIRS OBJDUMP STRIP LICENCE FOLDER)
+  if(NOT ${input})
+    message(FATAL_ERROR "GatherFolder.cmake needs -D${input}=...")
+  endif()
+endforeach()
+
+# What Qt loads at run time without linking: the Windows platform, the native style.
+set(plugins platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+
+file(REMOVE_RECURSE "${FOLDER}")
+file(MAKE_DIRECTORY "${FOLDER}")
+file(COPY "${PROGRAM}" DESTINATION "${FOLDER}")
+set(plugin_files)
+foreach(plugin ${plugins})
+  get_filename_component(plugin_dir "${plugin}" DIRECTORY)
+  file(COPY "${QT_PREFIX}/plugins/${plugin}" DESTINATION "${FOLDER}/${plugin_dir}")
+  list(APPEND plugin_files "${QT_PREFIX}/plugins/${plugin}")
+endforeach()
+
+# Follows the DLL imports of the program and the plugins. Whatever is found neither in Qt nor in the MinGW
+# runtime must be part of Windows itself.
+set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM "windows+pe")
+set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL "objdump")
+set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${OBJDUMP}")
+file(GET_RUNTIME_DEPENDENCIES
+  EXECUTABLES "${PROGRAM}"
+  MODULES ${plugin_files}
+  DIRECTORIES "${QT_PREFIX}/bin" ${RUNTIME_DIRS}
+  PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
+  RESOLVED_DEPENDENCIES_VAR shipped
+  UNRESOLVED_DEPENDENCIES_VAR from_windows)
+foreach(dll ${from_windows})
+  if(dll MATCHES "^(qt6|lib)")
+    message(FATAL_ERROR "${dll} is needed but was found neither in ${QT_PREFIX}/bin nor in ${RUNTIME_DIRS}")
+  endif()
+endforeach()
+file(COPY ${shipped} DESTINATION "${FOLDER}")
+
+file(GLOB_RECURSE binaries "${FOLDER}/*.exe" "${FOLDER}/*.dll")
+execute_process(COMMAND "${STRIP}" --strip-unneeded ${binaries} COMMAND_ERROR_IS_FATAL ANY)
+
+# Qt looks for its plugins beside the program; say so, whatever prefix Qt was built for.
+file(WRITE "${FOLDER}/qt.conf" "[Paths]\nPrefix = .\nPlugins = .\n")
+
+file(COPY "${LICENCE}" DESTINATION "${FOLDER}")
+file(COPY "${QT_PREFIX}/licences/" DESTINATION "${FOLDER}/licences/qt")
+foreach(dll ${shipped})
+  get_filename_component(name "${dll}" NAME)
+  if(NOT name MATCHES "^Qt6")
+    get_filename_component(real "${dll}" REALPATH)
+    execute_process(COMMAND dpkg-query --search "${real}" OUTPUT_VARIABLE owner COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE ":.*" "" package "${owner}")
+    string(REGEX REPLACE ":.*" "" package_name "${package}")
+    configure_file("/usr/share/doc/${package_name}/copyright" "${FOLDER}/licences/mingw-runtime/${name}.txt"
+                   COPYONLY)
+  endif()
+endforeach()
+
+list(LENGTH shipped count)
+message(STATUS "Gathered NumivexApp.exe, ${count} DLLs and ${plugins} into ${FOLDER}")

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Fresh Debian 12 machine to Windows installer: installs what is missing, cross-builds Qt for Windows (once:
+# it is kept in a cache outside the repository), builds NumivexApp.exe against it, gathers the program with
+# what it needs and wraps it in a 64-bit installer, build-windows/numivex-<version>-setup.exe.
+# Extra arguments go to CMake's configure step (e.g. -DNUMIVEX_BASE_ADDRESS=http://www.example.org).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$PWD
+build=build-windows
+
+step_started=$SECONDS
+step_done() { echo "== $1: $((SECONDS - step_started)) s" >&2; step_started=$SECONDS; }
+
+bash scripts/setup.sh --windows
+step_done "packages"
+
+qt_prefix=$(bash scripts/windows/build-qt.sh | tail -n 1)
+step_done "Qt for Windows"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMIVEX_BUILD_TESTS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" "$@" >/dev/null
+cmake --build "$build" --target numivex_windows_folder
+step_done "NumivexApp.exe"
+
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cache_value CMAKE_PROJECT_VERSION)
+folder=$(cache_value NUMIVEX_WINDOWS_FOLDER)
+base_address=$(cache_value NUMIVEX_BASE_ADDRESS)
+
+# The installer installs exactly the gathered files, and its uninstaller removes exactly those.
+lists="$build/windows"
+mkdir -p "$lists"
+(
+    cd "$folder"
+    find . -type d | sort | while read -r dir; do
+        dir=${dir#.}
+        printf 'SetOutPath "$INSTDIR%s"\n' "${dir//\//\\}"
+        find ".$dir" -maxdepth 1 -type f | sort | while read -r file; do
+            printf 'File "%s"\n' "$folder/${file#./}"
+        done
+    done
+) >"$lists/install-files.nsh"
+(
+    cd "$folder"
+    find . -type f | sort | while read -r file; do
+        file=${file#.}
+        printf 'Delete "$INSTDIR%s"\n' "${file//\//\\}"
+    done
+    find . -mindepth 1 -type d | sort -r | while read -r dir; do
+        dir=${dir#.}
+        printf 'RMDir "$INSTDIR%s"\n' "${dir//\//\\}"
+    done
+) >"$lists/uninstall-files.nsh"
+
+installer="$repo/$build/numivex-$version-setup.exe"
+makensis -V2 -DVERSION="$version" -DFOLDER="$folder" -DICON="$repo/$build/windows/numivex.ico" \
+    -DFILES_IN="$repo/$lists/install-files.nsh" -DFILES_OUT="$repo/$lists/uninstall-files.nsh" \
+    -DBASE_ADDRESS="$base_address" -DOUTFILE="$installer" packaging/windows/numivex.nsi
+step_done "installer"
+echo "Windows installer: $installer ($(du -h "$installer" | cut -f1); the program folder is $(du -sh "$folder" | cut -f1))"
