@@ -19,7 +19,7 @@ test_packages=(xvfb openbox xdotool x11-utils dbus at-spi2-core python3 python3-
 # installer makers (dpkg-dev unpacks the Qt source); its checks run the installer under Wine on a virtual X
 # server and read the screen with OCR.
 windows_packages=(cmake ninja-build dpkg-dev xz-utils qt6-base-dev-tools g++-mingw-w64-x86-64-posix mingw-w64-tools
-                  icoutils nsis wine64 xvfb openbox xdotool x11-utils imagemagick tesseract-ocr python3)
+                  icoutils nsis wine64 fonts-wine xvfb openbox xdotool x11-utils imagemagick tesseract-ocr python3)
 
 wanted=("${build_packages[@]}")
 for flag in "$@"; do

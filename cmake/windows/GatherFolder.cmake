@@ -23,23 +23,42 @@ foreach(plugin ${plugins})
   list(APPEND plugin_files "${QT_PREFIX}/plugins/${plugin}")
 endforeach()
 
-# Follows the DLL imports of the program and the plugins. Whatever is found neither in Qt nor in the MinGW
-# runtime must be part of Windows itself.
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM "windows+pe")
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL "objdump")
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${OBJDUMP}")
-file(GET_RUNTIME_DEPENDENCIES
-  EXECUTABLES "${PROGRAM}"
-  MODULES ${plugin_files}
-  DIRECTORIES "${QT_PREFIX}/bin" ${RUNTIME_DIRS}
-  PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
-  RESOLVED_DEPENDENCIES_VAR shipped
-  UNRESOLVED_DEPENDENCIES_VAR from_windows)
-foreach(dll ${from_windows})
-  if(dll MATCHES "^(qt6|lib)")
-    message(FATAL_ERROR "${dll} is needed but was found neither in ${QT_PREFIX}/bin nor in ${RUNTIME_DIRS}")
-  endif()
+# Follows the DLL imports of the program and the plugins. DLL names are case-insensitive on Windows, so they
+# are looked up by their lower-case names. Whatever is found neither in Qt nor in the MinGW runtime must be
+# part of Windows itself.
+foreach(dir "${QT_PREFIX}/bin" ${RUNTIME_DIRS})
+  file(GLOB dlls "${dir}/*.dll")
+  foreach(dll ${dlls})
+    get_filename_component(name "${dll}" NAME)
+    string(TOLOWER "${name}" key)
+    if(NOT DEFINED available_${key})
+      set(available_${key} "${dll}")
+    endif()
+  endforeach()
 endforeach()
+set(pending "${PROGRAM}" ${plugin_files})
+set(seen)
+set(shipped)
+while(pending)
+  list(POP_FRONT pending binary)
+  execute_process(COMMAND "${OBJDUMP}" -p "${binary}" OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+  foreach(import ${imports})
+    string(REGEX REPLACE "^DLL Name: *" "" name "${import}")
+    string(STRIP "${name}" name)
+    string(TOLOWER "${name}" key)
+    if(key IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${key}")
+    if(DEFINED available_${key})
+      list(APPEND shipped "${available_${key}}")
+      list(APPEND pending "${available_${key}}")
+    elseif(key MATCHES "^(qt6|lib)")
+      message(FATAL_ERROR "${name} is needed but was found neither in ${QT_PREFIX}/bin nor in ${RUNTIME_DIRS}")
+    endif()
+  endforeach()
+endwhile()
 file(COPY ${shipped} DESTINATION "${FOLDER}")
 
 file(GLOB_RECURSE binaries "${FOLDER}/*.exe" "${FOLDER}/*.dll")
@@ -56,8 +75,7 @@ foreach(dll ${shipped})
     get_filename_component(real "${dll}" REALPATH)
     execute_process(COMMAND dpkg-query --search "${real}" OUTPUT_VARIABLE owner COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX REPLACE ":.*" "" package "${owner}")
-    string(REGEX REPLACE ":.*" "" package_name "${package}")
-    configure_file("/usr/share/doc/${package_name}/copyright" "${FOLDER}/licences/mingw-runtime/${name}.txt"
+    configure_file("/usr/share/doc/${package}/copyright" "${FOLDER}/licences/mingw-runtime/${name}.txt"
                    COPYONLY)
   endif()
 endforeach()

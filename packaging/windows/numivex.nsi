@@ -50,6 +50,8 @@ BrandingText "${NAME} ${VERSION}"
 
 !insertmacro MUI_LANGUAGE "English"
 
+; The version details name no copyright holder: NSIS would warn about it.
+!pragma warning disable 9100
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${NAME}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"

@@ -35,8 +35,8 @@ write_licences() {
     find "$source_tree/LICENSES" -name '*.txt' ! -name 'LicenseRef-Qt-Commercial.txt' -exec cp {} "$folder" \;
     cp "$source_tree/debian/copyright" "$folder/COPYRIGHT.txt"
     cat >"$folder/SOURCE.txt" <<TEXT
-Numivex for Windows uses the Qt $qt_version libraries Qt6Core, Qt6Gui, Qt6Widgets and Qt6Network and the
-Qt plugins beside them, under the GNU Lesser General Public License version 3 (LGPL-3.0-only.txt here).
+Numivex for Windows uses the Qt $qt_version libraries (the Qt6*.dll files) and the Qt plugins (the DLLs in
+the folders beside them) under the GNU Lesser General Public License version 3 (LGPL-3.0-only.txt here).
 COPYRIGHT.txt lists the copyright holders and licences of every part of that source, including the
 libraries bundled with it (FreeType, HarfBuzz, libpng, zlib, PCRE2 and others).
 

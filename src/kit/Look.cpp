@@ -11,9 +11,12 @@ namespace numivex::look {
 
 namespace {
 
-// Every attribute is set, so that nothing is inherited from a bold or underlined parent.
+// Every attribute is set, so that nothing is inherited from a bold or underlined parent. Where the family is
+// missing, DejaVu Sans stands in: its widths are close to Verdana's, so the texts keep fitting their places.
+// Linux desktops substitute it by themselves; Wine on Linux would otherwise pick a wider serif face.
 QFont font(const QString& family, double points, int style) {
-    QFont font(family);
+    QFont font;
+    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold((style & Bold) != 0);

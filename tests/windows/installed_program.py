@@ -19,10 +19,11 @@ class Checks:
     def __init__(self, installer, base_address, shots):
         self.installer = installer
         self.base_address = base_address
+        self.site = base_address.removeprefix("http://").split("/")[0].split(":")[0]
         self.passed = []
         work = os.environ["NUMIVEX_DESKTOP_WORK"]
+        os.makedirs(os.path.join(work, "browser"))
         self.browser = BrowserStandIn(os.path.join(work, "browser"))
-        os.makedirs(self.browser.folder, exist_ok=True)
         self.wine = WinePrefix(work, self.browser)
         self.screen = Screen(shots)
         print(f"wine: fresh prefix in {self.wine.boot_seconds:.0f} s")
@@ -103,7 +104,9 @@ class Checks:
 
     def drive_running_program(self, folder, program):
         main = self.main_screen()
-        screen_contains(self.screen, main, "main-screen", "Find Out", "Exit")
+        # The banner's second line is the first to go when a substitute font runs too wide.
+        screen_contains(self.screen, main, "main-screen", "Think of nine numbers", "Enter A Nine digit number",
+                        f"Join us at {self.site}")
         self.passes("the installed program starts and shows its main screen")
 
         local = self.wine.unix_path(self.wine.variable("LOCALAPPDATA"))
@@ -149,6 +152,13 @@ class Checks:
         self.browser.expect([f"{self.base_address}/numivex-free/ssd.php?page=home-page"],
                             "Help > Visit Us Online")
         self.passes("Help > Visit Us Online hands the home page's address to the browser")
+
+        press(main, "alt+h", "a")
+        about = wait_until("the about screen", lambda: [w for w in windows(CAPTION) if w != main], 30)[0]
+        screen_contains(self.screen, about, "about-screen", "Numivex tells you what is going on in your mind")
+        press(about, "Return")
+        wait_until("the about screen to close", lambda: windows(CAPTION) == [main], 30)
+        self.passes("Help > About Software shows the about screen; Enter closes it")
 
         press(main, "alt+e")
         exit_screen = wait_until("the exit screen", lambda: windows(CAPTION), 30)[0]
