@@ -21,6 +21,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(numivex_windows_icon DEPENDS ${numivex_ico})
 
+# The copyright line of the licence names the holder in the version details and in the installer.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE NUMIVEX_COPYRIGHT_LINE REGEX "^Copyright " LIMIT_COUNT 1)
+
 set(NUMIVEX_ICON_FILE ${numivex_ico})
 set(numivex_rc ${numivex_windows_dir}/NumivexApp.rc)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/NumivexApp.rc.in ${numivex_rc} @ONLY)
@@ -50,9 +53,15 @@ add_custom_target(numivex_windows_folder
           -DRUNTIME_DIRS=${numivex_runtime_dirs}
           -DOBJDUMP=${CMAKE_OBJDUMP}
           -DSTRIP=${CMAKE_STRIP}
-          -DLICENCE=${PROJECT_SOURCE_DIR}/packaging/windows/licence.txt
+          -DLICENCE=${PROJECT_SOURCE_DIR}/LICENSE
+          -DNOTICE=${PROJECT_SOURCE_DIR}/packaging/windows/third-party.txt
           -DFOLDER=${NUMIVEX_WINDOWS_FOLDER}
           -P ${CMAKE_CURRENT_LIST_DIR}/windows/GatherFolder.cmake
-  DEPENDS NumivexApp ${CMAKE_CURRENT_LIST_DIR}/windows/GatherFolder.cmake
+  DEPENDS NumivexApp ${CMAKE_CURRENT_LIST_DIR}/windows/GatherFolder.cmake ${PROJECT_SOURCE_DIR}/LICENSE
+          ${PROJECT_SOURCE_DIR}/packaging/windows/third-party.txt
   COMMENT "Gathering NumivexApp and what it needs into ${NUMIVEX_WINDOWS_FOLDER}"
   VERBATIM)
+
+# What the installer script (packaging/windows/numivex.nsi) needs to know of this build.
+set(NUMIVEX_INSTALLER ${PROJECT_BINARY_DIR}/numivex-${NUMIVEX_VERSION}-setup.exe)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/build.nsh.in ${numivex_windows_dir}/build.nsh @ONLY)

@@ -1,10 +1,11 @@
 # Script mode: gathers NumivexApp.exe with the DLLs and Qt plugins it loads into FOLDER, strips them, and adds
 # the licences: the program's own, the Qt licences with where Qt's source comes from, and the copyright
 # notices of the MinGW runtime DLLs.
-# Inputs: PROGRAM, QT_PREFIX, RUNTIME_DIRS, OBJDUMP, STRIP, LICENCE, FOLDER.
+# Inputs: PROGRAM, QT_PREFIX, RUNTIME_DIRS, OBJDUMP, STRIP, LICENCE, NOTICE (what else the folder holds),
+# FOLDER.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(input PROGRAM QT_PREFIX RUNTIME_DIRS OBJDUMP STRIP LICENCE FOLDER)
+foreach(input PROGRAM QT_PREFIX RUNTIME_DIRS OBJDUMP STRIP LICENCE NOTICE FOLDER)
   if(NOT ${input})
     message(FATAL_ERROR "GatherFolder.cmake needs -D${input}=...")
   endif()
@@ -67,7 +68,11 @@ execute_process(COMMAND "${STRIP}" --strip-unneeded ${binaries} COMMAND_ERROR_IS
 # Qt looks for its plugins beside the program; say so, whatever prefix Qt was built for.
 file(WRITE "${FOLDER}/qt.conf" "[Paths]\nPrefix = .\nPlugins = .\n")
 
-file(COPY "${LICENCE}" DESTINATION "${FOLDER}")
+# licence.txt: the program's licence and what else the folder holds, with Windows line ends.
+file(READ "${LICENCE}" licence)
+file(READ "${NOTICE}" notice)
+string(REPLACE "\n" "\r\n" licence "${licence}\n${notice}")
+file(WRITE "${FOLDER}/licence.txt" "${licence}")
 file(COPY "${QT_PREFIX}/licences/" DESTINATION "${FOLDER}/licences/qt")
 foreach(dll ${shipped})
   get_filename_component(name "${dll}" NAME)

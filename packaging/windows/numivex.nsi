@@ -1,14 +1,14 @@
 ; The Numivex installer: 64-bit, for the current user or for all users as the user chooses, with a Start-menu
 ; entry, an uninstaller and an entry in Windows' list of installed programs. scripts/windows/build.sh makes
-; it and defines VERSION, FOLDER (the gathered program), ICON, FILES_IN and FILES_OUT (the lists of what to
-; install and what to remove again), BASE_ADDRESS (the publisher's web site) and OUTFILE.
+; it and defines BUILD (the build's details, see build.nsh.in), FILES_IN and FILES_OUT (the lists of what to
+; install and what to remove again).
 ; Silent use: setup.exe /S [/CurrentUser | /AllUsers] [/D=folder]; "Uninstall Numivex.exe" /S.
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 
-!define NAME "Numivex"
+!include "${BUILD}"
 !define PROGRAM "NumivexApp.exe"
 !define UNINSTALLER "Uninstall Numivex.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Numivex"
@@ -50,13 +50,13 @@ BrandingText "${NAME} ${VERSION}"
 
 !insertmacro MUI_LANGUAGE "English"
 
-; The version details name no copyright holder: NSIS would warn about it.
-!pragma warning disable 9100
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${NAME}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${NAME} ${VERSION} Setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
 
 Function .onInit
     !insertmacro MULTIUSER_INIT
@@ -86,6 +86,7 @@ Section "Numivex" SecProgram
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${NAME} ${VERSION}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$\"$INSTDIR\${PROGRAM}$\",0"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "URLInfoAbout" "${BASE_ADDRESS}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallMode" "$MultiUser.InstallMode"

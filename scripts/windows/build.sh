@@ -23,10 +23,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMIVEX_BUILD_TESTS
 cmake --build "$build" --target numivex_windows_folder
 step_done "NumivexApp.exe"
 
-cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-version=$(cache_value CMAKE_PROJECT_VERSION)
-folder=$(cache_value NUMIVEX_WINDOWS_FOLDER)
-base_address=$(cache_value NUMIVEX_BASE_ADDRESS)
+folder=$(sed -n "s/^NUMIVEX_WINDOWS_FOLDER:[A-Z]*=//p" "$build/CMakeCache.txt")
 
 # The installer installs exactly the gathered files, and its uninstaller removes exactly those.
 lists="$build/windows"
@@ -53,9 +50,8 @@ mkdir -p "$lists"
     done
 ) >"$lists/uninstall-files.nsh"
 
-installer="$repo/$build/numivex-$version-setup.exe"
-makensis -V2 -DVERSION="$version" -DFOLDER="$folder" -DICON="$repo/$build/windows/numivex.ico" \
-    -DFILES_IN="$repo/$lists/install-files.nsh" -DFILES_OUT="$repo/$lists/uninstall-files.nsh" \
-    -DBASE_ADDRESS="$base_address" -DOUTFILE="$installer" packaging/windows/numivex.nsi
+makensis -V2 -DBUILD="$repo/$lists/build.nsh" -DFILES_IN="$repo/$lists/install-files.nsh" \
+    -DFILES_OUT="$repo/$lists/uninstall-files.nsh" packaging/windows/numivex.nsi
+installer=$(sed -n 's/^!define OUTFILE "\(.*\)"$/\1/p' "$lists/build.nsh")
 step_done "installer"
 echo "Windows installer: $installer ($(du -h "$installer" | cut -f1); the program folder is $(du -sh "$folder" | cut -f1))"
