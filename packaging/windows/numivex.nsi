@@ -106,9 +106,8 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\${NAME}.lnk"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 
-    ; The program's own data of the user who uninstalls: the settings file and the instance lock.
+    ; The program's own data of the user who uninstalls: the settings file.
     SetShellVarContext current
     Delete "${USER_DATA}\NumivexApp.ini"
-    Delete "${USER_DATA}\NumivexApp.lock"
     RMDir "${USER_DATA}"
 SectionEnd
