@@ -17,8 +17,15 @@ step_done "packages"
 qt_prefix=$(bash scripts/windows/build-qt.sh | tail -n 1)
 step_done "Qt for Windows"
 
+# A build folder made against another Qt (other options, another cache) starts afresh: CMake keeps the
+# toolchain and the Qt it first found.
+toolchain="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+if [ -f "$build/CMakeCache.txt" ] &&
+    [ "$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$toolchain" ]; then
+    rm -rf "$build"
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMIVEX_BUILD_TESTS=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" "$@" >/dev/null
 cmake --build "$build" --target numivex_windows_folder
 step_done "NumivexApp.exe"

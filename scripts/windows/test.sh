@@ -10,7 +10,5 @@ bash scripts/windows/build.sh "$@"
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" build-windows/CMakeCache.txt; }
 installer="$PWD/build-windows/numivex-$(cache_value CMAKE_PROJECT_VERSION)-setup.exe"
-started=$SECONDS
 bash tests/e2e/private-desktop.sh /usr/bin/python3 tests/windows/installed_program.py \
     "$installer" "$(cache_value NUMIVEX_BASE_ADDRESS)" "$PWD/build-windows/wine-shots"
-echo "== Wine checks: $((SECONDS - started)) s" >&2

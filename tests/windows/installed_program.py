@@ -4,6 +4,7 @@ tests/e2e/private-desktop.sh): installed_program.py INSTALLER BASE_ADDRESS SHOTS
 
 import datetime
 import os
+import struct
 import sys
 import time
 
@@ -13,6 +14,19 @@ from wine_desktop import (BrowserStandIn, CheckFailed, Screen, WinePrefix, press
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Numivex"
 CAPTION = "Numivex v1.10"
 READING_48 = "Of a dressing room, private place, health, remote news"
+
+
+WINDOWS_GUI = 2  # IMAGE_SUBSYSTEM_WINDOWS_GUI
+
+
+def windows_subsystem(executable):
+    """The subsystem field of a PE executable's optional header."""
+    with open(executable, "rb") as f:
+        image = f.read(4096)
+    header = struct.unpack_from("<I", image, 0x3C)[0]
+    if image[header:header + 4] != b"PE\0\0":
+        raise CheckFailed(f"{executable} is not a Windows executable")
+    return struct.unpack_from("<H", image, header + 24 + 68)[0]
 
 
 class Checks:
@@ -56,6 +70,8 @@ class Checks:
                          os.path.join("licences", "qt", "SOURCE.txt")):
             if not os.path.exists(os.path.join(unix_folder, required)):
                 raise CheckFailed(f"the installed folder {folder} lacks {required}")
+        if windows_subsystem(os.path.join(unix_folder, "NumivexApp.exe")) != WINDOWS_GUI:
+            raise CheckFailed("NumivexApp.exe is not a GUI program: it would open a console window")
         shortcut = self.start_menu_entry(hive)
         if not os.path.exists(shortcut):
             raise CheckFailed(f"no Start-menu entry {shortcut}")
@@ -93,7 +109,7 @@ class Checks:
     def main_screen(self, timeout=60):
         return wait_until("the main screen", lambda: windows(CAPTION), timeout)[0]
 
-    def drive_program(self, folder, unix_folder):
+    def drive_program(self, folder):
         program = self.wine.start(folder + r"\NumivexApp.exe")
         try:
             self.drive_running_program(folder, program)
@@ -178,22 +194,25 @@ class Checks:
             before, folder, unix_folder = self.install(hive, *mode)
             self.passes(f"silent install for {who}: program folder, Start-menu entry, Uninstall entry")
             if hive == "HKLM":
-                self.drive_program(folder, unix_folder)
+                self.drive_program(folder)
             self.uninstall(hive, before, folder, unix_folder)
             self.passes(f"silent uninstall for {who} leaves nothing of the program behind")
 
 
 def main():
     installer, base_address, shots = sys.argv[1:4]
+    started = time.monotonic()
     checks = None
+    failed = 0
     try:
         checks = Checks(installer, base_address, shots)
         checks.run()
     except CheckFailed as failure:
         print(f"Wine check failed: {failure}", file=sys.stderr)
-        print(f"Wine checks: {len(checks.passed) if checks else 0} passed, 1 failed")
-        sys.exit(1)
-    print(f"Wine checks: {len(checks.passed)} passed, 0 failed")
+        failed = 1
+    print(f"Wine checks took {time.monotonic() - started:.0f} s")
+    print(f"Wine: {len(checks.passed) if checks else 0} passed, {failed} failed")
+    sys.exit(failed)
 
 
 if __name__ == "__main__":

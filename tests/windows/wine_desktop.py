@@ -4,13 +4,12 @@
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from numivex_desktop import BrowserStandIn, CheckFailed, wait_until  # noqa: E402
+from numivex_desktop import BrowserStandIn, CheckFailed, wait_until  # noqa: E402,F401 (offered to the checks)
 
 WINE = "/usr/lib/wine/wine64"  # the 64-bit loader: Debian's Wine here has no 32-bit side
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -167,6 +166,3 @@ def screen_contains(screen, window, name, *phrases, timeout=15.0):
         raise CheckFailed(f"the window '{name}' does not show {phrases}; OCR read: {last['text']!r}") from None
     return last["text"]
 
-
-__all__ = ["BrowserStandIn", "CheckFailed", "Screen", "WinePrefix", "press", "screen_contains", "shutil",
-           "type_text", "wait_until", "windows", "xdotool"]
