@@ -58,12 +58,31 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
 
+; The files of a running copy can be neither replaced nor removed: it has to be closed first. Its windows
+; carry the caption "Numivex v<version>", shown or hidden. Silently, the answer is Cancel: status 2.
+!macro REFUSE_WHILE_RUNNING UN
+    Function ${UN}RefuseWhileRunning
+        retry:
+        FindWindow $0 "" "${NAME} v${VERSION}"
+        StrCmp $0 0 free
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${NAME} is running. Close it, then choose Retry." \
+            /SD IDCANCEL IDRETRY retry
+        SetErrorLevel 2
+        Quit
+        free:
+    FunctionEnd
+!macroend
+!insertmacro REFUSE_WHILE_RUNNING ""
+!insertmacro REFUSE_WHILE_RUNNING "un."
+
 Function .onInit
     !insertmacro MULTIUSER_INIT
+    Call RefuseWhileRunning
 FunctionEnd
 
 Function un.onInit
     !insertmacro MULTIUSER_UNINIT
+    Call un.RefuseWhileRunning
     ; An uninstaller removes the installation it sits in, whichever other one exists beside it.
     ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 == $INSTDIR

@@ -188,6 +188,27 @@ class Checks:
             raise CheckFailed(f"the program ended with status {code}")
         self.passes("Exit shows the exit screen; its Exit ends the program with status 0")
 
+    def refused_while_running(self, folder):
+        """Neither the installer nor the uninstaller touches the files of a running copy."""
+        program = self.wine.start(folder + r"\NumivexApp.exe")
+        try:
+            self.main_screen()
+            # _?= keeps the uninstaller in place, so that its status is its own; NSIS reads it only
+            # unquoted, so the folder must hold no space.
+            for what, command in (("installer", [self.installer, "/S", "/CurrentUser"]),
+                                  ("uninstaller", [folder + r"\Uninstall Numivex.exe", "/S", f"_?={folder}"])):
+                status = self.wine.run(*command, timeout=120, check=False, status=True)
+                if status != 2:
+                    raise CheckFailed(f"the {what} ended with status {status} while the program runs, not 2")
+            if not os.path.exists(os.path.join(self.wine.unix_path(folder), "NumivexApp.exe")) or \
+                    not self.wine.registry_key_exists(rf"HKCU\{UNINSTALL_KEY}"):
+                raise CheckFailed("the uninstaller removed the program while it was running")
+            self.passes("installer and uninstaller refuse to run while the program runs (status 2)")
+        finally:
+            if program.poll() is None:
+                program.kill()
+            self.wine.stop_all()
+
     def run(self):
         for hive, mode in (("HKLM", ()), ("HKCU", ("/CurrentUser",))):
             who = "all users" if hive == "HKLM" else "the current user"
@@ -195,6 +216,8 @@ class Checks:
             self.passes(f"silent install for {who}: program folder, Start-menu entry, Uninstall entry")
             if hive == "HKLM":
                 self.drive_program(folder)
+            else:
+                self.refused_while_running(folder)
             self.uninstall(hive, before, folder, unix_folder)
             self.passes(f"silent uninstall for {who} leaves nothing of the program behind")
 

@@ -37,13 +37,14 @@ class WinePrefix:
         self.wait_idle()
         self.boot_seconds = time.monotonic() - started
 
-    def run(self, *command, timeout=60, check=True):
-        """Runs a Windows command to its end and returns its standard output."""
+    def run(self, *command, timeout=60, check=True, status=False):
+        """Runs a Windows command to its end and returns its standard output (its exit status with
+        status=True)."""
         done = subprocess.run([WINE, *command], env=self.env, capture_output=True, text=True,
                               timeout=timeout, errors="replace")
         if check and done.returncode != 0:
             raise CheckFailed(f"{' '.join(command)} ended with status {done.returncode}: {done.stderr.strip()}")
-        return done.stdout
+        return done.returncode if status else done.stdout
 
     def start(self, *command):
         return subprocess.Popen([WINE, *command], env=self.env, start_new_session=True,
