@@ -6,17 +6,13 @@ set_target_properties(NumivexApp PROPERTIES WIN32_EXECUTABLE ON)
 
 # The .ico is made at build time from the project's own PNG renderings of the icon.
 find_program(NUMIVEX_ICOTOOL icotool REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-set(numivex_icon_pngs)
-foreach(size 16 32 48 64)
-  list(APPEND numivex_icon_pngs ${PROJECT_SOURCE_DIR}/resources/numivex-icon-${size}.png)
-endforeach()
 set(numivex_windows_dir ${PROJECT_BINARY_DIR}/windows)
 set(numivex_ico ${numivex_windows_dir}/numivex.ico)
 add_custom_command(
   OUTPUT ${numivex_ico}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${numivex_windows_dir}
-  COMMAND ${NUMIVEX_ICOTOOL} --create --output=${numivex_ico} ${numivex_icon_pngs}
-  DEPENDS ${numivex_icon_pngs}
+  COMMAND ${NUMIVEX_ICOTOOL} --create --output=${numivex_ico} ${NUMIVEX_ICON_PNGS}
+  DEPENDS ${NUMIVEX_ICON_PNGS}
   COMMENT "Making the Windows icon"
   VERBATIM)
 add_custom_target(numivex_windows_icon DEPENDS ${numivex_ico})
