@@ -8,23 +8,22 @@ repo=$(cd "$here/../.." && pwd)
 cache=${NUMIVEX_CACHE:-$HOME/.cache/numivex}
 toolchain="$repo/cmake/mingw-w64-x86_64.cmake"
 
-# What Numivex needs of Qt: Core, Gui, Widgets, and Network for the local socket that keeps one copy per
-# user. Image formats, fonts and text shaping come from Qt's bundled copies; the rest is switched off to
-# keep the build short and the installer small. Debian's source lacks the tablet library (no tablet
+# What Numivex needs of Qt: Core, Gui and Widgets (the one-copy check is a named kernel object of the Windows
+# API, so no Network). Image formats, fonts and text shaping come from Qt's bundled copies; the rest is
+# switched off to keep the build short and the installer small. Debian's source lacks the tablet library (no tablet
 # events), and the Windows platform plugin of 6.4 fails to link DirectWrite 3 without Direct2D.
 options=(
     -release -shared -xplatform win32-g++ -qt-host-path /usr -nomake tests -nomake examples
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-feature-jpeg -no-zstd
     -no-opengl -no-dbus -no-pkg-config -no-feature-vulkan
-    -no-feature-sql -no-feature-printsupport -no-feature-testlib -no-feature-xml -no-feature-concurrent
-    -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
-    -no-ssl -no-openssl -no-schannel -no-feature-dtls -no-feature-http -no-feature-networkdiskcache
-    -no-feature-networklistmanager -no-feature-sspi -no-feature-gssapi -no-libproxy -no-feature-brotli
+    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-testlib -no-feature-xml
+    -no-feature-concurrent -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
 )
 
 source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools)
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools | sed 's/[+~-].*//')
-key=$( (printf '%s\n' "$source_version" "${options[@]}" && cat "$toolchain") | sha256sum | cut -c1-12)
+# The key also changes with how paths are mapped out of the DLLs (below).
+key=$( (printf '%s\n' "$source_version" "${options[@]}" file-prefix-map && cat "$toolchain") | sha256sum | cut -c1-12)
 prefix="$cache/qt-$qt_version-mingw-$key"
 
 # Qt's licences go with every copy of the program, and so does where Qt's source comes from.
@@ -60,6 +59,8 @@ source_tree=$(bash "$here/qt-source.sh" "$cache" | tail -n 1)
 echo "Qt source: $source_tree ($((SECONDS - started)) s)" >&2
 
 build="$prefix.build"
+# The DLLs carry no trace of where this cache lies, so that every machine's build of them is the same.
+prefix_map="-ffile-prefix-map=$source_tree=/usr/src/qt6-base -ffile-prefix-map=$build=/usr/src/qt6-base-build"
 log="$build/build.log"
 mkdir -p "$build"
 rm -rf "$prefix"
@@ -67,7 +68,8 @@ step=$SECONDS
 if [ ! -f "$build/build.ninja" ]; then
     echo "Configuring Qt $qt_version for Windows in $build" >&2
     if ! (cd "$build" && nice -n 15 "$source_tree/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_C_FLAGS="$prefix_map" -DCMAKE_CXX_FLAGS="$prefix_map") \
         >"$build/configure.log" 2>&1; then
         tail -n 40 "$build/configure.log" >&2
         rm -f "$build/build.ninja"

@@ -71,8 +71,8 @@ bool belongsToSomeoneElse(const QString& place) {
 
 #elif defined(Q_OS_WIN)
 
-// As above, with a named memory block that the system destroys when its last holder ends. Pipe names need
-// it more than sockets do: a second server of the same name is accepted without complaint.
+// As above, with a named memory block that the system destroys when its last holder ends: without it, two
+// copies started at once could both find the name free, and the later one would then give up on the check.
 class PlaceGuard {
 public:
     explicit PlaceGuard(const QString& place) : memory_(place + QStringLiteral("-guard")) {
@@ -87,7 +87,7 @@ private:
 };
 
 bool belongsToSomeoneElse(const QString&) {
-    return false; // pipe names carry the user's name
+    return false; // object names carry the user's name
 }
 
 #endif

@@ -19,7 +19,7 @@ public:
         Unavailable,    // no place could be used: nothing can be said about other copies
     };
 
-    // The places the check may live, tried in order: socket paths on Unix, pipe names on Windows. Every
+    // The places the check may live, tried in order: socket paths on Unix, object names on Windows. Every
     // copy tries the same places in the same order, so all copies meet at the first usable one.
     explicit InstanceCheck(QStringList places);
     ~InstanceCheck();
@@ -35,7 +35,7 @@ public:
     // Where the check is held; empty when it is not.
     QString heldPlace() const;
 
-    // The user's runtime folder, then the temporary folder with the user in the name (Unix); a pipe named
+    // The user's runtime folder, then the temporary folder with the user in the name (Unix); a mutex named
     // for the user (Windows).
     static QStringList defaultPlaces();
 

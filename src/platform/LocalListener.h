@@ -5,7 +5,7 @@
 
 namespace numivex {
 
-// A per-user local endpoint that only a running process can hold: a stream socket file on Unix, a named pipe
+// A per-user local endpoint that only a running process can hold: a stream socket file on Unix, a named mutex
 // on Windows. Connections are dropped as they come: connecting at all is the whole message.
 class LocalListener {
 public:
