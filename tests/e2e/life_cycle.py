@@ -33,7 +33,7 @@ def store_duration(value):
 
 
 def expect_exit(program, what):
-    code = program.exit_code(timeout=15)
+    code = program.exit_code()
     if code != 0:
         raise CheckFailed(f"{what}: the process ended with {code}, expected 0")
 
@@ -69,7 +69,7 @@ def main(executable, base):
             xdotool("key", "alt+F4")
             showing_frame_with(first, *EXIT_SCREEN)
             wait_until("the main screen to close", lambda: gone(first, *NUMBER_BOX))
-            xdotool("search", "--sync", "--onlyvisible", "--name", CAPTION, "windowactivate", "--sync")
+            activate_window(CAPTION)
             xdotool("key", "alt+F4")
             expect_exit(first, "closing the exit screen")
         finally:

@@ -2,6 +2,7 @@
 and types and clicks through xdotool. Runs inside private-desktop.sh."""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -14,20 +15,73 @@ class CheckFailed(AssertionError):
     pass
 
 
-def wait_until(what, predicate, timeout=15.0):
-    """Polls predicate until it returns something true; fails the check after timeout seconds."""
+# How long a check waits for anything. A busy machine running the sanitized build can take many seconds to
+# start a program or move the focus; every wait polls, so a long bound costs nothing when things are quick.
+DEADLINE = 60.0
+
+# The last input sent to the X server, so that a wait that runs out can say what may have been lost.
+_last_input = {}
+
+
+def _x_query(*arguments):
+    """An xdotool query's answer, or None when there is none (no active window, focus on the root)."""
+    done = subprocess.run(["xdotool", *arguments], capture_output=True, text=True)
+    answer = done.stdout.strip()
+    return answer if done.returncode == 0 and answer else None
+
+
+def _window_description(window):
+    if window is None:
+        return "none"
+    return f"{window} '{_x_query('getwindowname', window) or ''}'"
+
+
+def keyboard_state():
+    """Which window the window manager has made active, and which one X gives the keys to."""
+    return _x_query("getactivewindow"), _x_query("getwindowfocus")
+
+
+def _input_note():
+    active, focus = keyboard_state()
+    note = f"active window {_window_description(active)}, keyboard focus {_window_description(focus)}"
+    if _last_input:
+        ago = time.monotonic() - _last_input["at"]
+        note = (f"the last input was xdotool {' '.join(_last_input['arguments'])} {ago:.1f} s ago, sent to "
+                f"{_window_description(_last_input['window'])}; if it was lost, X took it while the focus "
+                f"moved; now: {note}")
+    return note
+
+
+def wait_until(what, predicate, timeout=DEADLINE):
+    """Polls predicate until it returns something true; fails the check after timeout seconds, saying which
+    input came last and where the keyboard is, so that a lost key is told apart from a slow program."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() >= deadline:
-            raise CheckFailed(f"timed out waiting for {what}")
+            raise CheckFailed(f"timed out after {timeout:.0f} s waiting for {what} ({_input_note()})")
         time.sleep(0.1)
 
 
+def settled_keyboard():
+    """The window that takes typed keys, once the window manager has finished moving the focus: the active
+    window holds the X keyboard focus. While the focus moves the two differ, and a key sent then can go to
+    the window that is leaving, or nowhere."""
+    active, focus = keyboard_state()
+    return active if active is not None and active == focus else None
+
+
 def xdotool(*arguments):
+    """Runs xdotool. Keys and text wait first until the keyboard focus has settled on a window."""
+    window = None
+    if arguments and arguments[0] in ("key", "type"):
+        window = wait_until(f"the keyboard focus to settle before xdotool {' '.join(arguments)}",
+                            settled_keyboard)
     subprocess.run(["xdotool", *arguments], check=True)
+    if window is not None:
+        _last_input.update(arguments=arguments, window=window, at=time.monotonic())
 
 
 def _showing(accessible):
@@ -112,7 +166,7 @@ class RunningProgram:
                 continue
         return found
 
-    def exit_code(self, timeout=10.0):
+    def exit_code(self, timeout=DEADLINE):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -148,7 +202,7 @@ class BrowserStandIn:
         before = getattr(self, "_seen", 0)
         wanted = before + len(addresses)
         wait_until(what, lambda: len(self.opened()) >= wanted)
-        time.sleep(0.3)  # anything extra would have arrived by now
+        # Exactly these: an extra address that comes late is the first one the next call finds.
         got = self.opened()[before:]
         if got != list(addresses):
             raise CheckFailed(f"{what}: opened {got}, expected {list(addresses)}")
@@ -157,16 +211,49 @@ class BrowserStandIn:
 
 
 def click(accessible):
-    """A real mouse click in the middle of an accessible widget."""
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x = extents.x + extents.width // 2
-    y = extents.y + extents.height // 2
+    """A real mouse click in the middle of an accessible widget, once it stands still on the screen."""
+    def place():
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (extents.x, extents.y, extents.width, extents.height)
+
+    def settled_place():
+        first = place()
+        return first if first[2] > 0 and first[3] > 0 and place() == first else None
+
+    x, y, width, height = wait_until(f"'{accessible.name}' to take its place on the screen", settled_place)
+    x, y = x + width // 2, y + height // 2
     # No --sync: it would wait forever for a move when the pointer is already there.
-    xdotool("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+    wait_until(f"the pointer at {x},{y}",
+               lambda: _x_query("getmouselocation", "--shell") and
+               _x_query("getmouselocation", "--shell").split()[:2] == [f"X={x}", f"Y={y}"])
+    subprocess.run(["xdotool", "click", "1"], check=True)
+    _last_input.update(arguments=("click", "1", "at", f"{x},{y}"), window=_x_query("getactivewindow"),
+                       at=time.monotonic())
 
 
-def activate_window(title):
-    xdotool("search", "--sync", "--onlyvisible", "--name", title, "windowactivate", "--sync")
+def activate_window(title, timeout=DEADLINE):
+    """Makes the visible window with this title the active one and waits until it holds the keyboard focus.
+    The window manager may ignore a request that comes while it is still mapping or moving windows, so the
+    request is repeated until it holds; a window that is already active is left as it is."""
+    pattern = f"^{re.escape(title)}$"
+    deadline = time.monotonic() + timeout
+    while True:
+        windows = (_x_query("search", "--onlyvisible", "--name", pattern) or "").split()
+        settled = settled_keyboard()
+        if settled in windows:
+            return settled
+        if time.monotonic() >= deadline:
+            raise CheckFailed(f"timed out after {timeout:.0f} s making '{title}' the window with the keyboard "
+                              f"({_input_note()})")
+        if windows:
+            subprocess.run(["xdotool", "windowactivate", windows[0]], capture_output=True)
+            # Give the window manager a moment to act on it before asking again.
+            ask_again = time.monotonic() + 2
+            while time.monotonic() < ask_again and settled_keyboard() != windows[0]:
+                time.sleep(0.05)
+        else:
+            time.sleep(0.1)
 
 
 def settings_file():
@@ -174,7 +261,7 @@ def settings_file():
     return os.path.join(os.environ["XDG_CONFIG_HOME"], "NumivexApp", "NumivexApp.ini")
 
 
-def message_box(program, text_start, timeout=15.0):
+def message_box(program, text_start, timeout=DEADLINE):
     """Waits for one of the program's message boxes whose text starts with text_start."""
     def found():
         for frame in program.showing_frames():
@@ -185,7 +272,7 @@ def message_box(program, text_start, timeout=15.0):
     return wait_until(f"the message box '{text_start}'", found, timeout)
 
 
-def showing_frame_with(program, role, name, timeout=15.0):
+def showing_frame_with(program, role, name, timeout=DEADLINE):
     return wait_until(f"a window with the {role} '{name}'",
                       lambda: program.frame_showing(lambda f: RunningProgram.find(f, role, name) is not None),
                       timeout)

@@ -2,7 +2,6 @@
 desktop, and the about screen opens modally and closes with Enter, Esc and OK."""
 
 import tempfile
-import time
 
 from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, run_check,
                              wait_until, xdotool)
@@ -82,10 +81,6 @@ def main(executable, base):
             browser.expect([page("fully-branded")], "the about screen's details link")
             back = program.find(result, "push button", "Back")
             click(back)  # blocked while the about screen is open
-            time.sleep(0.5)
-            if program.find(result, "push button", "Back") is None or not program.frame_showing(
-                    lambda f: program.find(f, "label", "48") is not None):
-                raise CheckFailed("the result screen took a click while the about screen was open")
             for closing in ("Escape", "Return", "ok"):
                 about = about or open_about()
                 if closing == "ok":
@@ -95,6 +90,9 @@ def main(executable, base):
                 wait_until(f"the about screen to close on {closing}", lambda: program.frame_showing(
                     lambda f: program.find(f, "link", "Click here for more details") is not None) is None)
                 about = None
+                # Events are taken in order: once the about screen has gone, the click on Back was handled.
+                if not program.frame_showing(lambda f: program.find(f, "label", "48") is not None):
+                    raise CheckFailed("the result screen took a click while the about screen was open")
             print("end-to-end: every page entry and label opened its exact address; the about screen is modal")
         finally:
             program.stop()

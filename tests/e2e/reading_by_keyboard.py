@@ -2,10 +2,9 @@
 File menu by Alt+F, a reading by Enter and by File, Find Out, and Enter on the exit screen's buttons."""
 
 import subprocess
-import time
 
-from numivex_desktop import (CheckFailed, RunningProgram, focused, message_box, run_check, wait_until,
-                             xdotool)
+from numivex_desktop import (CheckFailed, RunningProgram, activate_window, focused, message_box, run_check,
+                             wait_until, xdotool)
 
 READING_48 = " Of a dressing room, private place, health, remote news"
 
@@ -16,7 +15,7 @@ def main(executable, _base):
         main_screen = wait_until(
             "the main screen",
             lambda: program.frame_showing(lambda f: program.find(f, "text", "Nine-digit number") is not None))
-        xdotool("search", "--sync", "--onlyvisible", "--name", "Numivex v1.10", "windowactivate", "--sync")
+        activate_window("Numivex v1.10")
 
         def box():
             return program.find(main_screen, "text", "Nine-digit number").queryText().getText(0, -1)
@@ -29,7 +28,13 @@ def main(executable, _base):
             wait_until(f"{what}: the box holding '{text}'", lambda: box() == text)
 
         def expect_no_message(what):
-            time.sleep(0.5)  # a message box would be up by now
+            # End and BackSpace right after: a message box would take them (it is modal), so the box would
+            # keep its text.
+            before = box()
+            xdotool("key", "End", "BackSpace")
+            expect_box(before[:-1], f"{what}, then End and BackSpace (a message box would have taken them)")
+            xdotool("type", before[-1])
+            expect_box(before, f"{what}, then the last digit again")
             if len(program.showing_frames()) != 1:
                 raise CheckFailed(f"{what} brought up another window")
 
@@ -65,7 +70,9 @@ def main(executable, _base):
         # An accent composed with a dead key comes through the input method, and is refused all the same.
         subprocess.run(["setxkbmap", "-layout", "us", "-variant", "intl"], check=True)
         try:
-            time.sleep(0.5)  # the program takes the new layout from the X server on its own time
+            # The server tells its clients of the new layout before any key sent after it.
+            wait_until("the international layout", lambda: "intl" in subprocess.run(
+                ["setxkbmap", "-query"], capture_output=True, text=True).stdout)
             xdotool("key", "dead_acute", "e")
             answer_message("Please Enter Only Numbers")
         finally:
@@ -121,7 +128,7 @@ def main(executable, _base):
         xdotool("key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
         wait_until("Exit to have the focus again", lambda: focused(exit_button))
         xdotool("key", "KP_Enter")
-        code = program.exit_code(timeout=15)
+        code = program.exit_code()
         if code != 0:
             raise CheckFailed(f"keypad Enter on Exit ended the process with {code}")
         print("end-to-end: Delete, Alt+X, Ctrl+\\, Enter, Alt+F and Enter on the exit screen's buttons work")

@@ -74,7 +74,7 @@ def main(executable, base):
             if gone(program, "push button", "Refer A Friend Now"):
                 raise CheckFailed("the exit screen went away after the referral")
             click(RunningProgram.find(screen, "push button", "Exit"))
-            code = program.exit_code(timeout=15)
+            code = program.exit_code()
             if code != 0:
                 raise CheckFailed(f"Exit ended the process with {code}")
             print("end-to-end: the referral address carries exactly what was typed; wrong forms are refused")

@@ -13,8 +13,9 @@ from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, messag
 
 NUMBER_BOX = ("text", "Nine-digit number")
 REFUSAL = "Application is already running"
-# The start-up once waited forever on a folder beside the settings; a start well inside this is prompt.
-START_SECONDS = 10
+# The start-up once waited forever on a folder beside the settings, and the stock settings reader took 32 s
+# on a garbage lock file; a start well inside this is prompt, even on a busy machine with the sanitized build.
+START_SECONDS = 25
 
 
 def runtime(name):
@@ -40,7 +41,7 @@ def shows_main_screen(program):
 
 
 def expect_ends_well(program, what):
-    code = program.exit_code(timeout=15)
+    code = program.exit_code()
     if code != 0:
         raise CheckFailed(f"{what}: the process ended with {code}, expected 0")
     if os.path.exists(runtime("NumivexApp.socket")):
@@ -103,17 +104,17 @@ def three_copies_at_once(executable, env):
                 name == REFUSAL for f in c.showing_frames() for name in c.names(f, "label"))]
             return (mains, refused) if len(mains) == 1 and len(refused) == 2 else None
 
-        mains, refused = wait_until("one main screen and two refusals", settled, timeout=20)
-        time.sleep(1)  # a second main screen would have come by now
-        if sum(shows_main_screen(c) for c in copies) != 1:
-            raise CheckFailed("more than one copy shows its main screen")
+        mains, refused = wait_until("one main screen and two refusals", settled)
         for copy in refused:
             # The two refusals may lie on top of each other: press each one's own button, not a spot on screen.
             box = message_box(copy, REFUSAL)
             RunningProgram.find(box, "push button", "OK").queryAction().doAction(0)
-            code = copy.exit_code(timeout=15)
+            code = copy.exit_code()
             if code != 0:
                 raise CheckFailed(f"a refused copy ended with {code}")
+        # The refused copies have ended: the one main screen is all there is.
+        if not shows_main_screen(mains[0]):
+            raise CheckFailed("the copy that ran lost its main screen")
         os.kill(mains[0].process.pid, signal.SIGTERM)
         expect_ends_well(mains[0], "the copy that ran")
     finally:

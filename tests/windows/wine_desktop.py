@@ -110,18 +110,38 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *[str(a) for a in arguments]], check=True)
 
 
+def _query(*arguments):
+    done = subprocess.run(["xdotool", *arguments], capture_output=True, text=True)
+    return done.stdout.strip() if done.returncode == 0 else ""
+
+
+def take_keyboard(window, timeout=60.0):
+    """Makes the window the active one and waits until it holds the X keyboard focus: a key sent while the
+    window manager still moves the focus can go to the window that is leaving. The request is repeated, as a
+    window manager may ignore one that comes while it is still mapping the window."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if _query("getactivewindow") == str(window) and _query("getwindowfocus") == str(window):
+            return
+        if time.monotonic() >= deadline:
+            raise CheckFailed(f"the window {window} never took the keyboard: active window "
+                              f"{_query('getactivewindow') or 'none'}, focus {_query('getwindowfocus') or 'none'}")
+        subprocess.run(["xdotool", "windowactivate", str(window)], capture_output=True)
+        ask_again = time.monotonic() + 2
+        while time.monotonic() < ask_again and _query("getwindowfocus") != str(window):
+            time.sleep(0.05)
+
+
 def press(window, *keys):
-    """Activates the window and sends it the keys, one after the other."""
-    xdotool("windowactivate", "--sync", window)
-    time.sleep(0.2)
+    """Gives the window the keyboard and sends it the keys, one after the other, paced as a person types:
+    Wine reads X's key events on a thread of its own and can merge keys that come together."""
+    take_keyboard(window)
     for key in keys:
-        xdotool("key", "--clearmodifiers", key)
-        time.sleep(0.15)
+        xdotool("key", "--clearmodifiers", "--delay", "150", key)
 
 
 def type_text(window, text):
-    xdotool("windowactivate", "--sync", window)
-    time.sleep(0.2)
+    take_keyboard(window)
     xdotool("type", "--delay", "60", text)
 
 
@@ -152,7 +172,7 @@ class Screen:
         return " ".join(" ".join(found).split())
 
 
-def screen_contains(screen, window, name, *phrases, timeout=15.0):
+def screen_contains(screen, window, name, *phrases, timeout=60.0):
     """Waits until OCR reads every phrase in the window (case and spacing ignored); returns the text read."""
     last = {"text": ""}
 
