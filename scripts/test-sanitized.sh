@@ -2,6 +2,7 @@
 # The whole test suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-sanitized/, desktop checks included. Fails on any sanitizer report, whether it comes from a test or
 # from a copy of the program that a desktop check starts (reports are written to files and collected).
+# With --build-only it builds and stops there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -9,9 +10,11 @@ bash scripts/setup.sh --tests
 # Debian's hardening stays out: its fortified string functions would do some checks in place of the
 # sanitizers' own.
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+# The benchmark measures the release program; a sanitized one would only cost build time.
 cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIVEX_HARDENING=OFF \
-      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+      -DNUMIVEX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build build-sanitized
+[ "${1:-}" = --build-only ] && exit 0
 
 reports=$(pwd)/build-sanitized/sanitizer-reports
 rm -rf "$reports"
