@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace numivex;
 using namespace numivex::testing;
@@ -48,6 +52,10 @@ private slots:
     void onlyAPlainFileIsReadOrReplaced_data();
     void onlyAPlainFileIsReadOrReplaced();
     void fileIsNamedAfterTheRunningExecutable();
+    void aFileSizeLimitSkipsTheStore_data();
+    void aFileSizeLimitSkipsTheStore();
+    void whatAnotherUserOwnsIsNotReplaced_data();
+    void whatAnotherUserOwnsIsNotReplaced();
 
 private:
     QString storePath() const { return folder->filePath(QStringLiteral("NumivexApp/NumivexApp.ini")); }
@@ -333,6 +341,94 @@ void TestSettingsStore::onlyAPlainFileIsReadOrReplaced() {
 void TestSettingsStore::fileIsNamedAfterTheRunningExecutable() {
     const QString path = SettingsStore::defaultFilePath();
     QVERIFY2(path.endsWith(QStringLiteral("/tst_settings_store/tst_settings_store.ini")), qPrintable(path));
+}
+
+void TestSettingsStore::aFileSizeLimitSkipsTheStore_data() {
+    QTest::addColumn<qint64>("room"); // the limit, against the size of the file once written
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no file may be written") << qint64(-1) << false;
+    QTest::newRow("one byte short") << qint64(-2) << false;
+    QTest::newRow("exactly enough") << qint64(0) << true;
+}
+
+void TestSettingsStore::aFileSizeLimitSkipsTheStore() {
+    // As under "ulimit -f": the process keeps the system's default for SIGXFSZ, which ends it.
+    QFETCH(qint64, room);
+    QFETCH(bool, written);
+    const QByteArray before = "[Settings]\nDuration=2026-01-01\n; " + QByteArray(100, 'c') + "\n";
+    writeStore(before);
+    const qint64 size = before.size() + 2; // once the date has two characters more
+    const qint64 limit = room == -1 ? 0 : room == -2 ? size - 1 : size;
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit rule{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &rule) != 0)
+            ::_exit(3);
+        SettingsStore store(storePath());
+        const bool done = store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12-1"));
+        ::_exit(done ? 1 : 0);
+    }
+    int status = 0;
+    QVERIFY(::waitpid(child, &status, 0) == child);
+    QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), written ? 1 : 0);
+    if (!written)
+        QCOMPARE(fileContents(storePath()), before);
+    else
+        QCOMPARE(fileContents(storePath()).size(), size);
+    QCOMPARE(QDir(storeFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1); // nothing left beside
+}
+
+void TestSettingsStore::whatAnotherUserOwnsIsNotReplaced_data() {
+    QTest::addColumn<QString>("owned"); // what belongs to another user
+    QTest::newRow("the file") << "file";
+    QTest::newRow("a link's target") << "link target";
+    QTest::newRow("the folder, with no file yet") << "folder";
+    QTest::newRow("the folder above, with no folder yet") << "above";
+}
+
+void TestSettingsStore::whatAnotherUserOwnsIsNotReplaced() {
+    // Run as root with a user's home: what root wrote there would be root's, and the user could never
+    // change the settings again.
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    QFETCH(QString, owned);
+    constexpr uid_t OtherUser = 54321;
+    const QByteArray before = "[Settings]\nDuration=2026-01-01\n";
+    QString owner; // the path given to the other user
+    if (owned == QStringLiteral("file")) {
+        writeStore(before);
+        owner = storePath();
+    } else if (owned == QStringLiteral("link target")) {
+        QVERIFY(QDir().mkpath(storeFolder()));
+        owner = folder->filePath(QStringLiteral("elsewhere.ini"));
+        QFile target(owner);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(before);
+        target.close();
+        QVERIFY(QFile::link(owner, storePath()));
+    } else if (owned == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkpath(storeFolder()));
+        owner = storeFolder();
+    } else {
+        owner = folder->path();
+    }
+    QVERIFY(::chown(QFile::encodeName(owner).constData(), OtherUser, OtherUser) == 0);
+
+    SettingsStore store(storePath());
+    QVERIFY(!store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(owner).constData(), &status) == 0);
+    QCOMPARE(status.st_uid, OtherUser);
+    if (owned == QStringLiteral("file") || owned == QStringLiteral("link target")) {
+        QCOMPARE(fileContents(owner), before);
+        QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QStringLiteral("2026-01-01")); // still read
+    } else {
+        QVERIFY(!QFileInfo::exists(storePath()));
+        QCOMPARE(QFileInfo::exists(storeFolder()), owned == QStringLiteral("folder"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
