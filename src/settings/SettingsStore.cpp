@@ -93,8 +93,8 @@ bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
     const std::optional<QByteArray> text = contents();
     if (!text)
         return false;
-    const QByteArray changed = ini::withValue(*text, Section, key, value);
-    if (!withinFileSizeLimit(changed.size()) || !ownedByRunningUser(filePath_))
+    const std::optional<QByteArray> changed = ini::withValue(*text, Section, key, value);
+    if (!changed || !withinFileSizeLimit(changed->size()) || !ownedByRunningUser(filePath_))
         return false;
     if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))
         return false;
@@ -105,7 +105,7 @@ bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(changed) != changed.size()) {
+    if (file.write(*changed) != changed->size()) {
         file.cancelWriting();
         return false;
     }
