@@ -411,13 +411,11 @@ void TestInstanceCheck::everyPathLengthKeepsToOneCopy() {
     QCOMPARE(first->take(), InstanceCheck::Outcome::Taken);
     QCOMPARE(first->heldPlace(), place);
     QVERIFY(QFileInfo(place).exists());
-    // A copy that reaches the same folder by another way meets it all the same.
-    QVERIFY(QDir::setCurrent(runtime));
-    const QString relativePlace = QStringLiteral("./NumivexApp.socket");
     QCOMPARE(InstanceCheck({place}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
-    QCOMPARE(InstanceCheck({QDir::current().absoluteFilePath(relativePlace)}).take(),
-             InstanceCheck::Outcome::HeldByLiveCopy);
-    QVERIFY(QDir::setCurrent(folder->path()));
+    // A copy that spells the way to the folder differently meets it all the same.
+    const QString roundabout = runtime + QStringLiteral("/../") + QFileInfo(runtime).fileName() +
+                               QStringLiteral("/NumivexApp.socket");
+    QCOMPARE(InstanceCheck({roundabout}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
     first.reset();
     QVERIFY(!QFileInfo::exists(place)); // let go on the way out
     QCOMPARE(InstanceCheck({place}).take(), InstanceCheck::Outcome::Taken);
