@@ -4,7 +4,7 @@
 // With clang and libFuzzer (scripts/setup.sh --fuzz):
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DNUMIVEX_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_ini_text
-//   TMPDIR=/dev/shm build-fuzz/tests/fuzz_ini_text -max_len=4096 corpus/
+//   TMPDIR=/dev/shm build-fuzz/tests/fuzz_ini_text -dict=tests/fuzz/ini.dict -max_len=4096 corpus/
 // Built without libFuzzer, it runs the inputs named on its command line once each.
 // An input is the file's bytes, or a value to write, two NUL bytes, then the file's bytes. A failing input
 // belongs in the table beside QSettings in tests/settings/tst_settings_store.cpp.
