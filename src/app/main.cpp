@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -31,6 +33,11 @@ int main(int argc, char* argv[]) {
     if (int exitCode = 0; !numivex::startFromCommandLine(argc, argv, exitCode))
         return exitCode;
 
+#if defined(SIGXFSZ)
+    // Under a file-size limit a write past it would end the process; ignored, the write fails and is
+    // skipped like any other failed write.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     useOneMemoryArena();
     numivex::FontWarmUp fonts;
     QApplication application(argc, argv);

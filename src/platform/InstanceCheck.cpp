@@ -31,14 +31,43 @@ constexpr unsigned long GuardPollMs = 5;
 
 #if defined(Q_OS_UNIX)
 
+// The folder that holds a place, open; made for this user alone when missing. Only a folder that no one but
+// this user may change is used: there nobody else can put anything in the place's way or hold its guard.
+class OwnFolder {
+public:
+    explicit OwnFolder(const QString& place) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(place).absolutePath());
+        ::mkdir(folder.constData(), 0700); // one that is there already stays as it is
+        fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || status.st_uid != ::geteuid() ||
+                         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OwnFolder() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
 // Makes looking at a place and taking it one step that one starting copy at a time does: an advisory lock
-// on the place's folder, which the system drops when the process ends. Without it, two copies started at
-// once could both find the place free. If the lock cannot be had in time, the check goes on without it.
+// on a file beside the place, in the folder of our own, which the system drops when the process ends.
+// Without it, two copies started at once could both find the place free. If the lock cannot be had in
+// time (a copy of ours that hangs), the check goes on without it.
 class PlaceGuard {
 public:
-    explicit PlaceGuard(const QString& place) {
-        const QByteArray folder = QFile::encodeName(QFileInfo(place).absolutePath());
-        fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    PlaceGuard(const OwnFolder& folder, const QString& place) {
+        const QByteArray name = QFile::encodeName(QFileInfo(place).fileName() + QStringLiteral(".lock"));
+        fd_ = ::openat(folder.fd(), name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0)
             return;
         const QDeadlineTimer deadline(GuardWaitMs);
@@ -117,7 +146,14 @@ InstanceCheck::Outcome InstanceCheck::take() {
 }
 
 InstanceCheck::PlaceState InstanceCheck::tryPlace(const QString& place) {
+#if defined(Q_OS_UNIX)
+    const OwnFolder folder(place);
+    if (folder.fd() < 0)
+        return PlaceState::Unusable;
+    const PlaceGuard guard(folder, place);
+#else
     const PlaceGuard guard(place);
+#endif
     if (belongsToSomeoneElse(place))
         return PlaceState::Unusable;
     if (LocalListener::answers(place, ProbeTimeoutMs))
@@ -153,8 +189,9 @@ QStringList InstanceCheck::defaultPlaces() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty())
         places.append(runtime + QStringLiteral("/NumivexApp.socket"));
-    // The temporary folder is shared by every user: the user's number keeps each user's check apart.
-    places.append(QDir::tempPath() + QStringLiteral("/NumivexApp-%1.socket").arg(::geteuid()));
+    // The temporary folder is shared by every user: a folder of the user's own, named with the user's
+    // number, keeps each user's check apart.
+    places.append(QDir::tempPath() + QStringLiteral("/NumivexApp-%1/NumivexApp.socket").arg(::geteuid()));
     return places;
 #endif
 }

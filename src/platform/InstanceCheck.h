@@ -35,8 +35,8 @@ public:
     // Where the check is held; empty when it is not.
     QString heldPlace() const;
 
-    // The user's runtime folder, then the temporary folder with the user in the name (Unix); a mutex named
-    // for the user (Windows).
+    // The user's runtime folder, then a folder of the user's own in the temporary folder (Unix); a mutex
+    // named for the user (Windows).
     static QStringList defaultPlaces();
 
 private:

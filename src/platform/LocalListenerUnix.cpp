@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,17 +24,55 @@ namespace {
 
 constexpr int Backlog = 16;
 constexpr unsigned long BusyRetryMs = 5;
+// How long the listener stops watching after accepting failed for want of descriptors or memory: the
+// connection stays waiting (and the socket readable), so watching on at once would spin on it.
+constexpr int AcceptBackOffMs = 100;
 
-bool toAddress(const QString& place, sockaddr_un& address) {
-    const QByteArray native = QFile::encodeName(place);
-    address = {};
-    address.sun_family = AF_UNIX;
-    // A name that does not fit would be cut short and meet at another place: refuse it.
-    if (native.isEmpty() || native.contains('\0') || size_t(native.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
-    return true;
-}
+// The socket address of a place. A path too long for an address is reached through a descriptor of its
+// folder (/proc/self/fd/N/name), so that every copy meets at the same file however long the path is.
+class SocketAddress {
+public:
+    explicit SocketAddress(const QString& place) {
+        const QByteArray native = QFile::encodeName(place);
+        if (native.isEmpty() || native.contains('\0'))
+            return;
+        if (fill(native))
+            return;
+        const qsizetype slash = native.lastIndexOf('/');
+        if (slash < 0)
+            return;
+        const QByteArray folder = slash == 0 ? QByteArray("/") : native.left(slash);
+        folder_ = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ >= 0)
+            fill("/proc/self/fd/" + QByteArray::number(folder_) + native.mid(slash));
+    }
+    ~SocketAddress() {
+        if (folder_ >= 0)
+            ::close(folder_);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool isValid() const { return valid_; }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t size() const { return sizeof address_; }
+    const char* path() const { return address_.sun_path; }
+
+private:
+    // A name that does not fit would be cut short and meet at another place: it is refused.
+    bool fill(const QByteArray& path) {
+        if (size_t(path.size()) >= sizeof address_.sun_path)
+            return false;
+        address_.sun_family = AF_UNIX;
+        std::memcpy(address_.sun_path, path.constData(), size_t(path.size()));
+        valid_ = true;
+        return true;
+    }
+
+    sockaddr_un address_{};
+    int folder_ = -1;
+    bool valid_ = false;
+};
 
 int newSocket() {
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -48,9 +88,13 @@ public:
         }
         notifier_.emplace(fd_, QSocketNotifier::Read);
         QObject::connect(&*notifier_, &QSocketNotifier::activated, [this] { dropConnections(); });
+        backOff_.setSingleShot(true);
+        backOff_.setInterval(AcceptBackOffMs);
+        QObject::connect(&backOff_, &QTimer::timeout, [this] { notifier_->setEnabled(true); });
     }
 
     ~UnixListener() override {
+        backOff_.stop();
         notifier_.reset();
         ::close(fd_);
         // Only our own socket file goes: one put there by someone else since is not ours to remove.
@@ -73,7 +117,12 @@ private:
             }
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // EAGAIN: nothing more waiting; anything else: try again at the next notice
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors (EMFILE, ENFILE) or memory: try again a little later, not at once.
+                notifier_->setEnabled(false);
+                backOff_.start();
+            }
+            return;
         }
     }
 
@@ -82,19 +131,20 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::optional<QSocketNotifier> notifier_;
+    QTimer backOff_;
 };
 
 } // namespace
 
 std::unique_ptr<LocalListener> LocalListener::listen(const QString& place, Failure& failure) {
     failure = Failure::Other;
-    sockaddr_un address;
-    if (!toAddress(place, address))
+    const SocketAddress address(place);
+    if (!address.isValid())
         return nullptr;
     const int fd = newSocket();
     if (fd < 0)
         return nullptr;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(fd, address.get(), address.size()) != 0) {
         if (errno == EADDRINUSE)
             failure = Failure::AddressInUse;
         ::close(fd);
@@ -102,7 +152,7 @@ std::unique_ptr<LocalListener> LocalListener::listen(const QString& place, Failu
     }
     if (::listen(fd, Backlog) != 0) {
         ::close(fd);
-        ::unlink(address.sun_path);
+        ::unlink(address.path());
         return nullptr;
     }
     failure = Failure::None;
@@ -110,8 +160,8 @@ std::unique_ptr<LocalListener> LocalListener::listen(const QString& place, Failu
 }
 
 bool LocalListener::answers(const QString& place, int timeoutMs) {
-    sockaddr_un address;
-    if (!toAddress(place, address))
+    const SocketAddress address(place);
+    if (!address.isValid())
         return false;
     const int fd = newSocket();
     if (fd < 0)
@@ -119,7 +169,7 @@ bool LocalListener::answers(const QString& place, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     bool alive = false;
     for (;;) {
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        if (::connect(fd, address.get(), address.size()) == 0) {
             alive = true;
             break;
         }

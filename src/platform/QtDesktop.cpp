@@ -86,8 +86,12 @@ float QtDesktop::drawRandom() {
 }
 
 bool QtDesktop::acquireInstanceLock() {
-    // Only a running copy may refuse the start; a check that cannot be made at all lets the program run.
-    return instanceCheck_.take() != InstanceCheck::Outcome::HeldByLiveCopy;
+    // Only a running copy may refuse the start; a check that cannot be made at all lets the program run, and
+    // says so, since two copies may then run side by side.
+    const InstanceCheck::Outcome outcome = instanceCheck_.take();
+    if (outcome == InstanceCheck::Outcome::Unavailable)
+        qWarning("Numivex: no place for the one-copy check could be used; this copy runs without it.");
+    return outcome != InstanceCheck::Outcome::HeldByLiveCopy;
 }
 
 void QtDesktop::endProcess(int exitCode) {

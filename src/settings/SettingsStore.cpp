@@ -9,6 +9,14 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace numivex {
 
 namespace {
@@ -17,6 +25,41 @@ const QString Section = QStringLiteral("Settings");
 
 // Far beyond any settings file of ours; a bigger file is not read into memory (nor rewritten).
 constexpr qint64 LargestFile = 1024 * 1024;
+
+// Whether the process may write a file of this size. Past the limit a write fails, and the system ends the
+// process for trying unless it ignores the signal.
+bool withinFileSizeLimit(qint64 bytes) {
+#if defined(Q_OS_UNIX)
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           static_cast<rlim_t>(bytes) <= limit.rlim_cur;
+#else
+    Q_UNUSED(bytes);
+    return true;
+#endif
+}
+
+// Whether the file, or where it does not exist yet the nearest folder that does, is the running user's.
+// Run as root with a user's home, replacing the user's file would hand it to root, and the user's own
+// starts could never change it again; making it would leave the user a file or folder of root's.
+bool ownedByRunningUser(const QString& filePath) {
+#if defined(Q_OS_UNIX)
+    QString path = filePath;
+    struct stat status {};
+    while (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return false;
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            return false;
+        path = parent;
+    }
+    return status.st_uid == ::geteuid();
+#else
+    Q_UNUSED(filePath);
+    return true; // the user's profile folder is the user's own
+#endif
+}
 
 } // namespace
 
@@ -50,7 +93,9 @@ bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
     const std::optional<QByteArray> text = contents();
     if (!text)
         return false;
-    const QByteArray changed = ini::withValue(*text, Section, key, value);
+    const std::optional<QByteArray> changed = ini::withValue(*text, Section, key, value);
+    if (!changed || !withinFileSizeLimit(changed->size()) || !ownedByRunningUser(filePath_))
+        return false;
     if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))
         return false;
     // Written beside the file and renamed over it once complete: a full disk or a crash part way leaves the
@@ -60,7 +105,7 @@ bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(changed) != changed.size()) {
+    if (file.write(*changed) != changed->size()) {
         file.cancelWriting();
         return false;
     }

@@ -132,9 +132,11 @@ void TestStartup::startIsPromptAndLeavesTheStoreSound_data() {
     row("lock folder beside, reminder due", "folder", "", due, answered, true);
     row("garbage lock beside, first start", "\x01\xff garbage", "", none, today, false);
     row("empty lock beside, reminder due", "", "", due, answered, true);
-    row("a list to other readers", "-", "", list, list, false);
-    row("a byte array to other readers", "-", "", byteArray, byteArray, false);
-    row("a variant to other readers", "-", "", variant, variant, false);
+    // Read as Qt's own reader reads them: a list and a value serialised in binary are no text (a first
+    // start), a byte array holding a date is that date.
+    row("a list", "-", "", list, today, false);
+    row("a byte array holding a date", "-", "", byteArray, today, true);
+    row("a variant", "-", "", variant, today, false);
     row("read-only folder, first start", "-", "read-only", none, none, false);
     row("read-only folder, reminder due", "-", "read-only", due, due, true);
     row("full disk, reminder due", "-", "full disk", due, due, true);

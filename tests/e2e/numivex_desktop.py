@@ -3,6 +3,7 @@ and types and clicks through xdotool. Runs inside private-desktop.sh."""
 
 import os
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -114,10 +115,16 @@ def descendants(accessible):
 class RunningProgram:
     """One started copy of the program and its accessibility tree."""
 
-    def __init__(self, executable, *, environment=None):
+    def __init__(self, executable, *, environment=None, file_size_limit=None):
+        """file_size_limit: as "ulimit -f", in bytes; the program keeps the default action of SIGXFSZ."""
         env = dict(os.environ)
         env.update(environment or {})
-        self.process = subprocess.Popen([executable], env=env, start_new_session=True)
+
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+
+        self.process = subprocess.Popen([executable], env=env, start_new_session=True,
+                                        preexec_fn=limit_file_size if file_size_limit is not None else None)
 
     def application(self):
         for app in pyatspi.Registry.getDesktop(0):

@@ -69,6 +69,21 @@ def start_with_leftovers(executable, env):
         program.stop()
 
 
+def start_under_a_file_size_limit(executable, env):
+    """As under "ulimit -f 0": no file may grow, so today cannot be recorded. The program comes up all the
+    same (a write past the limit once ended it with SIGXFSZ), and the store stays as it was."""
+    os.remove(settings_file())
+    program = RunningProgram(executable, environment=env, file_size_limit=0)
+    try:
+        showing_frame_with(program, *NUMBER_BOX, timeout=START_SECONDS)
+        if os.path.exists(settings_file()):
+            raise CheckFailed("a settings file was made past the file size limit")
+        os.kill(program.process.pid, signal.SIGTERM)
+        expect_ends_well(program, "SIGTERM under a file size limit")
+    finally:
+        program.stop()
+
+
 def end_by_each_signal(executable, env):
     for number in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):
         program = RunningProgram(executable, environment=env)
@@ -127,10 +142,11 @@ def main(executable, base):
     with tempfile.TemporaryDirectory() as folder:
         env = BrowserStandIn(folder).environment()
         start_with_leftovers(executable, env)
+        start_under_a_file_size_limit(executable, env)
         end_by_each_signal(executable, env)
         end_while_the_reminder_asks(executable, env)
         three_copies_at_once(executable, env)
-    print("end-to-end: leftovers, SIGINT, SIGHUP, SIGTERM and three copies at once all hold")
+    print("end-to-end: leftovers, a file size limit, SIGINT, SIGHUP, SIGTERM and three copies at once all hold")
 
 
 if __name__ == "__main__":

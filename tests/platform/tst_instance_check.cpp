@@ -10,12 +10,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace numivex;
@@ -108,6 +115,13 @@ private slots:
     void releasingLeavesAnotherCopysSocketAlone();
     void copiesStartedTogetherLeaveExactlyOneRunning();
     void defaultPlacesAreTheUsersOwn();
+    void onlyAFolderOfOurOwnHoldsTheCheck_data();
+    void onlyAFolderOfOurOwnHoldsTheCheck();
+    void aLockOnTheFolderHoldsNoStartUp_data();
+    void aLockOnTheFolderHoldsNoStartUp();
+    void everyPathLengthKeepsToOneCopy_data();
+    void everyPathLengthKeepsToOneCopy();
+    void listenerRestsWhileDescriptorsRunOut();
 
 private:
     QString runtimePlace() const { return folder->filePath(QStringLiteral("runtime/NumivexApp.socket")); }
@@ -202,16 +216,14 @@ void TestInstanceCheck::fallsBackToTheSharedFolderWhenTheRuntimeFolderCannotHold
     QTest::addColumn<QString>("runtimeFolder");
     QTest::addColumn<bool>("readOnly");
     QTest::newRow("read-only") << "runtime" << true;
-    QTest::newRow("missing") << "gone" << false;
+    QTest::newRow("missing, and its parent too") << "gone/deeper" << false;
     QTest::newRow("a file, not a folder") << "plain-file" << false;
-    QTest::newRow("too long a path for a socket") << QString(120, QLatin1Char('r')) << false;
 }
 
 void TestInstanceCheck::fallsBackToTheSharedFolderWhenTheRuntimeFolderCannotHoldIt() {
     QFETCH(QString, runtimeFolder);
     QFETCH(bool, readOnly);
     writeFile(folder->filePath(QStringLiteral("plain-file")), "x");
-    QVERIFY(QDir(folder->path()).mkpath(QString(120, QLatin1Char('r'))));
     const QStringList places{folder->filePath(runtimeFolder + QStringLiteral("/NumivexApp.socket")),
                              sharedPlace()};
     ReadOnlyFolder locked(folder->filePath(QStringLiteral("runtime")));
@@ -306,8 +318,152 @@ void TestInstanceCheck::defaultPlacesAreTheUsersOwn() {
     const QStringList places = InstanceCheck::defaultPlaces();
     QCOMPARE(places.size(), 2);
     QCOMPARE(places.at(0), runtimePlace());
-    // The temporary folder is everybody's: the fallback carries the user's number.
-    QCOMPARE(places.at(1), QDir::tempPath() + QStringLiteral("/NumivexApp-%1.socket").arg(::geteuid()));
+    // The temporary folder is everybody's: the fallback is a folder of the user's own, with the user's
+    // number.
+    QCOMPARE(places.at(1),
+             QDir::tempPath() + QStringLiteral("/NumivexApp-%1/NumivexApp.socket").arg(::geteuid()));
+}
+
+void TestInstanceCheck::onlyAFolderOfOurOwnHoldsTheCheck_data() {
+    QTest::addColumn<QString>("change"); // what is done to the runtime folder
+    QTest::newRow("everyone may write in it") << "1777";
+    QTest::newRow("its group may write in it") << "0770";
+    QTest::newRow("it belongs to another user") << "chown";
+    QTest::newRow("a link to a folder of ours") << "link";
+}
+
+void TestInstanceCheck::onlyAFolderOfOurOwnHoldsTheCheck() {
+    // Anyone who may change the folder could put something in the place's way or hold its guard.
+    QFETCH(QString, change);
+    const QByteArray runtime = QFile::encodeName(folder->filePath(QStringLiteral("runtime")));
+    if (change == QStringLiteral("chown")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QVERIFY(::chown(runtime.constData(), 54321, 54321) == 0);
+    } else if (change == QStringLiteral("link")) {
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("elsewhere")));
+        QVERIFY(QDir(folder->path()).rmdir(QStringLiteral("runtime")));
+        QVERIFY(QFile::link(folder->filePath(QStringLiteral("elsewhere")), QString::fromLocal8Bit(runtime)));
+    } else {
+        QVERIFY(::chmod(runtime.constData(), change.toUInt(nullptr, 8)) == 0);
+    }
+    InstanceCheck check(places());
+    QCOMPARE(check.take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(check.heldPlace(), sharedPlace());
+    QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::aLockOnTheFolderHoldsNoStartUp_data() {
+    QTest::addColumn<QString>("lockedFolder");
+    QTest::newRow("the runtime folder") << "runtime";
+    QTest::newRow("the folder above it") << ".";
+}
+
+void TestInstanceCheck::aLockOnTheFolderHoldsNoStartUp() {
+    // Anyone who can open a folder can lock it: the start guard is a file that only this user can open.
+    QFETCH(QString, lockedFolder);
+    const int locked = ::open(QFile::encodeName(folder->filePath(lockedFolder)).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(locked >= 0);
+    QVERIFY(::flock(locked, LOCK_EX | LOCK_NB) == 0);
+    QElapsedTimer clock;
+    clock.start();
+    InstanceCheck check(places());
+    QCOMPARE(check.take(), InstanceCheck::Outcome::Taken);
+    const qint64 elapsed = clock.elapsed();
+    ::close(locked);
+    QVERIFY2(elapsed < PromptMs, qPrintable(QString::number(elapsed)));
+    QCOMPARE(check.heldPlace(), runtimePlace());
+    if (::geteuid() != 0)
+        return;
+    // Nor can another user take the guard: its file is this user's alone.
+    const QByteArray guard = QFile::encodeName(runtimePlace() + QStringLiteral(".lock"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(54321) != 0 || ::setuid(54321) != 0)
+            ::_exit(2);
+        ::_exit(::open(guard.constData(), O_RDONLY | O_CLOEXEC) >= 0 ? 1 : 0);
+    }
+    int status = 0;
+    QVERIFY(::waitpid(child, &status, 0) == child);
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestInstanceCheck::everyPathLengthKeepsToOneCopy_data() {
+    QTest::addColumn<int>("length"); // of the runtime folder's path below the test's folder, about
+    QTest::newRow("short") << 10;
+    QTest::newRow("well within a socket address") << 30;
+    QTest::newRow("just past a socket address") << 108;
+    QTest::newRow("120 characters") << 120;
+    QTest::newRow("1000 characters") << 1000;
+}
+
+void TestInstanceCheck::everyPathLengthKeepsToOneCopy() {
+    QFETCH(int, length);
+    QString relative;
+    while (relative.size() < length)
+        relative += QStringLiteral("/") + QString(std::min<qsizetype>(100, length - relative.size()), 'r');
+    const QString runtime = folder->path() + relative;
+    QVERIFY(QDir().mkpath(runtime));
+    const QString place = runtime + QStringLiteral("/NumivexApp.socket");
+
+    auto first = std::make_unique<InstanceCheck>(QStringList{place});
+    QCOMPARE(first->take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(first->heldPlace(), place);
+    QVERIFY(QFileInfo(place).exists());
+    QCOMPARE(InstanceCheck({place}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+    // A copy that spells the way to the folder differently meets it all the same.
+    const QString roundabout = runtime + QStringLiteral("/../") + QFileInfo(runtime).fileName() +
+                               QStringLiteral("/NumivexApp.socket");
+    QCOMPARE(InstanceCheck({roundabout}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+    first.reset();
+    QVERIFY(!QFileInfo::exists(place)); // let go on the way out
+    QCOMPARE(InstanceCheck({place}).take(), InstanceCheck::Outcome::Taken);
+}
+
+void TestInstanceCheck::listenerRestsWhileDescriptorsRunOut() {
+    // A copy that meets a running one at its descriptor limit: the running one cannot accept the
+    // connection until a descriptor frees, and must not spin on it meanwhile.
+    InstanceCheck check({runtimePlace()});
+    QCOMPARE(check.take(), InstanceCheck::Outcome::Taken);
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(client >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(runtimePlace());
+    QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+
+    rlimit previous{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &previous) == 0);
+    rlimit lowered = previous;
+    lowered.rlim_cur = std::min<rlim_t>(previous.rlim_cur, 1024);
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &lowered) == 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::dup(client)) >= 0;)
+        fillers.push_back(fd);
+    QCOMPARE(errno, EMFILE);
+    QVERIFY(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+
+    timespec cpuBefore{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuBefore);
+    QTest::qWait(1000);
+    timespec cpuAfter{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
+    const qint64 cpuMs =
+        (cpuAfter.tv_sec - cpuBefore.tv_sec) * 1000 + (cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1000000;
+
+    for (const int fd : fillers)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &previous);
+    qInfo("processor time while out of descriptors: %lld ms in 1 s", cpuMs);
+    QVERIFY2(cpuMs < 100, qPrintable(QStringLiteral("%1 ms of processor time in 1 s").arg(cpuMs)));
+
+    // Once a descriptor is free, the waiting connection is taken and dropped.
+    char byte = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(::recv(client, &byte, 1, MSG_DONTWAIT) == 0, 5000);
+    ::close(client);
+    QCOMPARE(InstanceCheck({runtimePlace()}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
 }
 
 int main(int argc, char* argv[]) {

@@ -1,6 +1,7 @@
 #include "platform/QtDesktop.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +38,8 @@ void TestQtDesktop::lockThatCannotBeMadeDoesNotStopTheProgram() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QtDesktop desktop({folder.filePath(QStringLiteral("not-a-folder/NumivexApp.socket"))});
+    // Two copies may now run side by side: the user hears of it.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("one-copy check")));
     QVERIFY(desktop.acquireInstanceLock());
 }
 

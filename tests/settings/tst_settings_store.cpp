@@ -4,10 +4,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace numivex;
 using namespace numivex::testing;
@@ -32,13 +37,17 @@ private slots:
     void neverWrittenReadsEmpty();
     void valuesRoundTripThroughTheFile_data();
     void valuesRoundTripThroughTheFile();
+    void whatTheStoreWritesQtReadsBackEqual_data();
+    void whatTheStoreWritesQtReadsBackEqual();
+    void textThatWouldSwallowANewLineIsLeftAlone();
     void secondWriteReplacesTheFirst();
     void valueIsOnDiskWhenWriteReturns();
     void damagedFileNeverBreaksReadingOrWriting_data();
     void damagedFileNeverBreaksReadingOrWriting();
     void unwritableStoreIsSkippedSilently();
-    void valueIsReadAsItsRawText_data();
-    void valueIsReadAsItsRawText();
+    void valueIsReadAsQtReadsIt_data();
+    void valueIsReadAsQtReadsIt();
+    void aValueSerialisedInBinaryIsNoText();
     void writeKeepsEverythingElseOfTheFile_data();
     void writeKeepsEverythingElseOfTheFile();
     void nothingBesideTheFileHoldsTheWriteUp_data();
@@ -48,6 +57,10 @@ private slots:
     void onlyAPlainFileIsReadOrReplaced_data();
     void onlyAPlainFileIsReadOrReplaced();
     void fileIsNamedAfterTheRunningExecutable();
+    void aFileSizeLimitSkipsTheStore_data();
+    void aFileSizeLimitSkipsTheStore();
+    void whatAnotherUserOwnsIsNotReplaced_data();
+    void whatAnotherUserOwnsIsNotReplaced();
 
 private:
     QString storePath() const { return folder->filePath(QStringLiteral("NumivexApp/NumivexApp.ini")); }
@@ -92,6 +105,12 @@ void TestSettingsStore::valuesRoundTripThroughTheFile_data() {
     QTest::newRow("backslash escapes as text") << "\\x0041 \\n \\";
     QTest::newRow("quoted") << "\"quoted\"";
     QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("x");
+    QTest::newRow("a byte order mark first") << QChar(0xFEFF) + QStringLiteral("x");
+    QTest::newRow("hex digits after a control") << QStringLiteral("\x01"
+                                                                  "ab9");
+    QTest::newRow("an at sign first") << "@x";
+    QTest::newRow("a null character") << QString(QStringLiteral("a%1b")).arg(QChar(0));
+    QTest::newRow("a comment sign") << "2026-11-13 ; note";
 }
 
 void TestSettingsStore::valuesRoundTripThroughTheFile() {
@@ -103,6 +122,65 @@ void TestSettingsStore::valuesRoundTripThroughTheFile() {
     // A store opened afresh, as on the next start, reads the same text back.
     const SettingsStore reader(storePath());
     QCOMPARE(reader.ReadSetting(QStringLiteral("Duration")), value);
+}
+
+void TestSettingsStore::whatTheStoreWritesQtReadsBackEqual_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("a value to replace") << QByteArray("[Settings]\nDuration=2026-01-01\n");
+    QTest::newRow("other sections and keys") << QByteArray(
+        "; by hand\nfirst=1\n[Other]\nlist=a, b\nquoted=\"x;y\"\n[Settings]\nOther=@@z\n[Last]\n"
+        "k=\\x41\n");
+    QTest::newRow("escapes and comments") << QByteArray("[Se%74tings]\r\nDu%72ation=\"a\r\nb\" ; c\r\n");
+    QTest::newRow("no final line break") << QByteArray("[Settings]\nOther=x");
+}
+
+void TestSettingsStore::whatTheStoreWritesQtReadsBackEqual() {
+    // Qt's own reader (QSettings) reads the store's file as the store does: the value written, and every
+    // other key as it was.
+    QFETCH(QByteArray, before);
+    const QStringList values{QStringLiteral("2026-12-12"),
+                             QStringLiteral("  padded, \"quoted\"; x=y  "),
+                             QStringLiteral("@Variant(abc)"),
+                             QChar(0xFEFF) + QString::fromUtf8("Zo\u00eb \U0001F600"),
+                             QStringLiteral("a\tb\x01"
+                                            "c\r\n\\x41"),
+                             QString(QChar(0xDC00)),
+                             QString()};
+    // Each reading from a copy of its own: QSettings keeps what it read of a file, and may take a rewritten
+    // one of the same size and time for unchanged.
+    int copies = 0;
+    const auto qtReading = [&](QVariant& duration) {
+        const QString copy = folder->filePath(QStringLiteral("qt-%1.ini").arg(++copies));
+        QFile::copy(storePath(), copy);
+        duration = QSettings(copy, QSettings::IniFormat).value(QStringLiteral("Settings/Duration"));
+        const QSettings settings(copy, QSettings::IniFormat);
+        QVariantMap all;
+        for (const QString& key : settings.allKeys())
+            all.insert(key, settings.value(key));
+        all.remove(QStringLiteral("Settings/Duration"));
+        return all;
+    };
+    for (const QString& value : values) {
+        if (before.isEmpty())
+            QFile::remove(storePath());
+        else
+            writeStore(before);
+        QVariant duration;
+        const QVariantMap others = qtReading(duration);
+        QVERIFY(SettingsStore(storePath()).WriteSetting(QStringLiteral("Duration"), value));
+        QCOMPARE(qtReading(duration), others);
+        QCOMPARE(duration.toString(), value);
+    }
+}
+
+void TestSettingsStore::textThatWouldSwallowANewLineIsLeftAlone() {
+    // Text that ends inside an open quote would take a line added at its end into its last value.
+    const QByteArray before = "[Other]\nkey=\"open\n";
+    writeStore(before);
+    QVERIFY(
+        !SettingsStore(storePath()).WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+    QCOMPARE(fileContents(storePath()), before);
 }
 
 void TestSettingsStore::secondWriteReplacesTheFirst() {
@@ -161,25 +239,54 @@ void TestSettingsStore::unwritableStoreIsSkippedSilently() {
     QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QString());
 }
 
-void TestSettingsStore::valueIsReadAsItsRawText_data() {
+void TestSettingsStore::valueIsReadAsQtReadsIt_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("value");
-    QTest::newRow("a list to other readers") << QByteArray("[Settings]\nDuration=a, b\n") << "a, b";
-    QTest::newRow("a byte array to other readers")
-        << QByteArray("[Settings]\nDuration=@ByteArray(x)\n") << "@ByteArray(x)";
-    QTest::newRow("a variant to other readers")
-        << QByteArray("[Settings]\nDuration=@Variant(\\0\\0\\0\\x7f)\n") << "@Variant(\\0\\0\\0\\x7f)";
+    QTest::newRow("plain") << QByteArray("[Settings]\nDuration=2026-01-02\n") << "2026-01-02";
     QTest::newRow("blanks around") << QByteArray("[Settings]\n  Duration =  2026-01-02 \t\n") << "2026-01-02";
     QTest::newRow("equals sign in the value") << QByteArray("[Settings]\nDuration=a=b\n") << "a=b";
+    QTest::newRow("a comment after the value")
+        << QByteArray("[Settings]\nDuration=2026-11-13 ; last reminder\n") << "2026-11-13";
+    QTest::newRow("a semicolon in quotes") << QByteArray("[Settings]\nDuration=\"a;b\" ; c\n") << "a;b";
     QTest::newRow("quoted") << QByteArray("[Settings]\nDuration=\"a, b\"\n") << "a, b";
     QTest::newRow("quoted with escapes") << QByteArray("[Settings]\nDuration=\"x\\r\\ny\\\"z\\x00e9\"\n")
                                          << QString::fromUtf8("x\r\ny\"z\u00e9");
-    QTest::newRow("backslash that escapes nothing")
-        << QByteArray("[Settings]\nDuration=\"c:\\q\\\"\n") << "c:\\q\\";
+    QTest::newRow("a hex escape takes every digit")
+        << QByteArray("[Settings]\nDuration=\\x41\\x0042c\n") << QString::fromUtf8("A\u042c");
+    QTest::newRow("an octal escape") << QByteArray("[Settings]\nDuration=\\101\\0619\n") << "A19";
+    QTest::newRow("a backslash that escapes nothing") << QByteArray("[Settings]\nDuration=c:\\q\\\n") << "c:";
+    QTest::newRow("a line break in quotes") << QByteArray("[Settings]\nDuration=\"a\nb\"\n") << "a\nb";
+    QTest::newRow("a line continued") << QByteArray("[Settings]\nDuration=a\\\nb\n") << "ab";
+    // Qt's reader drops a byte order mark that begins a value's text (the store writes one escaped).
+    QTest::newRow("a byte order mark in quotes")
+        << QByteArray("[Settings]\nDuration=\"\xEF\xBB\xBFx\"\n") << "x";
+    QTest::newRow("a byte order mark after an escape")
+        << QByteArray("[Settings]\nDuration=\"\\ty\xEF\xBB\xBFx\"\n")
+        << QStringLiteral("\ty") + QChar(0xFEFF) + 'x';
+    QTest::newRow("an escaped section name") << QByteArray("[Se%74tings]\nDuration=1\n") << "1";
+    QTest::newRow("an escaped key") << QByteArray("[Settings]\nDu%72ation=2\n") << "2";
+    QTest::newRow("a wide escape in the key") << QByteArray("[Settings]\nDu%U0072ation=3\n") << "3";
+    // Asked for one key, Qt's reader does not look at the keys outside sections, nor past a section whose
+    // name comes between the section's and the key's.
+    QTest::newRow("the section in the key") << QByteArray("Settings\\Duration=4\n") << "";
+    QTest::newRow("the section in a key of [General]")
+        << QByteArray("[General]\nSettings/Duration=5\n") << "";
+    QTest::newRow("the section in the key, and the section")
+        << QByteArray("[Settings]\nDuration=6\n[General]\nSettings\\Duration=7\n") << "6";
+    QTest::newRow("a section whose name comes between")
+        << QByteArray("[Settings]\nDuration=5\n[Settings\\A]\nx=1\n") << "";
+    QTest::newRow("a list") << QByteArray("[Settings]\nDuration=a, b\n") << "";
+    QTest::newRow("a byte array") << QByteArray("[Settings]\nDuration=@ByteArray(x)\n") << "x";
+    QTest::newRow("a string with its type") << QByteArray("[Settings]\nDuration=@String(s)\n") << "s";
+    QTest::newRow("a rectangle") << QByteArray("[Settings]\nDuration=@Rect(1 2 3 4)\n") << "";
+    QTest::newRow("no rectangle") << QByteArray("[Settings]\nDuration=@Rect(1 2)\n") << "@Rect(1 2)";
+    QTest::newRow("an at sign doubled") << QByteArray("[Settings]\nDuration=@@x\n") << "@x";
     QTest::newRow("in another section") << QByteArray("[Other]\nDuration=1\n") << "";
     QTest::newRow("before any section") << QByteArray("Duration=1\n[Settings]\n") << "";
     QTest::newRow("commented out") << QByteArray("[Settings]\n;Duration=1\n#Duration=2\n") << "";
+#if !defined(Q_OS_WIN)
     QTest::newRow("other letter case") << QByteArray("[Settings]\nduration=1\n") << "";
+#endif
     QTest::newRow("the last one counts") << QByteArray("[Settings]\nDuration=1\nDuration=2\n") << "2";
     QTest::newRow("section twice") << QByteArray(
                                           "[Settings]\nDuration=1\n[Other]\nx=y\n[Settings]\nDuration=2\n")
@@ -187,13 +294,27 @@ void TestSettingsStore::valueIsReadAsItsRawText_data() {
     QTest::newRow("CR LF lines") << QByteArray("[Settings]\r\nDuration=2026-01-01\r\n") << "2026-01-01";
     QTest::newRow("no final line break") << QByteArray("[Settings]\nDuration=7") << "7";
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Settings]\nDuration=8\n") << "8";
+    QTest::newRow("a header inside quotes")
+        << QByteArray("[Settings]\nDuration=9\nOther=\"x\n[Settings]\nDuration=10\"\n") << "9";
+    QTest::newRow("half a UTF-8 character") << QByteArray("[Settings]\nDuration=a\xC3\n") << "a";
 }
 
-void TestSettingsStore::valueIsReadAsItsRawText() {
+void TestSettingsStore::valueIsReadAsQtReadsIt() {
+    // A file edited by hand means the same to the store as to Qt's own reader.
     QFETCH(QByteArray, file);
     QFETCH(QString, value);
     writeStore(file);
     QCOMPARE(SettingsStore(storePath()).ReadSetting(QStringLiteral("Duration")), value);
+    QCOMPARE(
+        QSettings(storePath(), QSettings::IniFormat).value(QStringLiteral("Settings/Duration")).toString(),
+        value);
+}
+
+void TestSettingsStore::aValueSerialisedInBinaryIsNoText() {
+    // The one kind of value read differently: Qt's reader takes it from its binary form; this program
+    // never writes one, and reads it as no text.
+    writeStore("[Settings]\nDuration=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x2\\0x)\n");
+    QCOMPARE(SettingsStore(storePath()).ReadSetting(QStringLiteral("Duration")), QString());
 }
 
 void TestSettingsStore::writeKeepsEverythingElseOfTheFile_data() {
@@ -216,8 +337,20 @@ void TestSettingsStore::writeKeepsEverythingElseOfTheFile_data() {
     QTest::newRow("lines that are no INI")
         << QByteArray("\x00\xff junk\n[Settings]\nDuration=old\n\xfe\n", 32)
         << QByteArray("\x00\xff junk\n[Settings]\nDuration=2026-12-12\n\xfe\n", 39);
-    QTest::newRow("a list to other readers")
-        << QByteArray("[Settings]\nDuration=a, b ; old\n") << QByteArray("[Settings]\nDuration=2026-12-12\n");
+    QTest::newRow("a list, and a comment after it") << QByteArray("[Settings]\nDuration=a, b ; old\n")
+                                                    << QByteArray("[Settings]\nDuration=2026-12-12 ; old\n");
+    QTest::newRow("an escaped section gets no second one")
+        << QByteArray("[Se%74tings]\nOther=x\n")
+        << QByteArray("[Se%74tings]\nOther=x\nDuration=2026-12-12\n");
+    QTest::newRow("an escaped key keeps its spelling")
+        << QByteArray("[Settings]\n Du%72ation = 1 \n")
+        << QByteArray("[Settings]\n Du%72ation = 2026-12-12 \n");
+    QTest::newRow("after a comment on the section's last line")
+        << QByteArray("[Settings]\nOther=x ; note\n[More]\n")
+        << QByteArray("[Settings]\nOther=x ; note\nDuration=2026-12-12\n[More]\n");
+    QTest::newRow("after a value that spans lines")
+        << QByteArray("[Settings]\nOther=\"a\nb\"\n")
+        << QByteArray("[Settings]\nOther=\"a\nb\"\nDuration=2026-12-12\n");
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Settings]\nDuration=1\n")
                                      << QByteArray("\xEF\xBB\xBF[Settings]\nDuration=2026-12-12\n");
 }
@@ -333,6 +466,94 @@ void TestSettingsStore::onlyAPlainFileIsReadOrReplaced() {
 void TestSettingsStore::fileIsNamedAfterTheRunningExecutable() {
     const QString path = SettingsStore::defaultFilePath();
     QVERIFY2(path.endsWith(QStringLiteral("/tst_settings_store/tst_settings_store.ini")), qPrintable(path));
+}
+
+void TestSettingsStore::aFileSizeLimitSkipsTheStore_data() {
+    QTest::addColumn<qint64>("room"); // the limit, against the size of the file once written
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no file may be written") << qint64(-1) << false;
+    QTest::newRow("one byte short") << qint64(-2) << false;
+    QTest::newRow("exactly enough") << qint64(0) << true;
+}
+
+void TestSettingsStore::aFileSizeLimitSkipsTheStore() {
+    // As under "ulimit -f": the process keeps the system's default for SIGXFSZ, which ends it.
+    QFETCH(qint64, room);
+    QFETCH(bool, written);
+    const QByteArray before = "[Settings]\nDuration=2026-01-01\n; " + QByteArray(100, 'c') + "\n";
+    writeStore(before);
+    const qint64 size = before.size() + 2; // once the date has two characters more
+    const qint64 limit = room == -1 ? 0 : room == -2 ? size - 1 : size;
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit rule{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &rule) != 0)
+            ::_exit(3);
+        SettingsStore store(storePath());
+        const bool done = store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12-1"));
+        ::_exit(done ? 1 : 0);
+    }
+    int status = 0;
+    QVERIFY(::waitpid(child, &status, 0) == child);
+    QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), written ? 1 : 0);
+    if (!written)
+        QCOMPARE(fileContents(storePath()), before);
+    else
+        QCOMPARE(fileContents(storePath()).size(), size);
+    QCOMPARE(QDir(storeFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1); // nothing left beside
+}
+
+void TestSettingsStore::whatAnotherUserOwnsIsNotReplaced_data() {
+    QTest::addColumn<QString>("owned"); // what belongs to another user
+    QTest::newRow("the file") << "file";
+    QTest::newRow("a link's target") << "link target";
+    QTest::newRow("the folder, with no file yet") << "folder";
+    QTest::newRow("the folder above, with no folder yet") << "above";
+}
+
+void TestSettingsStore::whatAnotherUserOwnsIsNotReplaced() {
+    // Run as root with a user's home: what root wrote there would be root's, and the user could never
+    // change the settings again.
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    QFETCH(QString, owned);
+    constexpr uid_t OtherUser = 54321;
+    const QByteArray before = "[Settings]\nDuration=2026-01-01\n";
+    QString owner; // the path given to the other user
+    if (owned == QStringLiteral("file")) {
+        writeStore(before);
+        owner = storePath();
+    } else if (owned == QStringLiteral("link target")) {
+        QVERIFY(QDir().mkpath(storeFolder()));
+        owner = folder->filePath(QStringLiteral("elsewhere.ini"));
+        QFile target(owner);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(before);
+        target.close();
+        QVERIFY(QFile::link(owner, storePath()));
+    } else if (owned == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkpath(storeFolder()));
+        owner = storeFolder();
+    } else {
+        owner = folder->path();
+    }
+    QVERIFY(::chown(QFile::encodeName(owner).constData(), OtherUser, OtherUser) == 0);
+
+    SettingsStore store(storePath());
+    QVERIFY(!store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(owner).constData(), &status) == 0);
+    QCOMPARE(status.st_uid, OtherUser);
+    if (owned == QStringLiteral("file") || owned == QStringLiteral("link target")) {
+        QCOMPARE(fileContents(owner), before);
+        QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QStringLiteral("2026-01-01")); // still read
+    } else {
+        QVERIFY(!QFileInfo::exists(storePath()));
+        QCOMPARE(QFileInfo::exists(storeFolder()), owned == QStringLiteral("folder"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
