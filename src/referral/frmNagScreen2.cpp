@@ -4,7 +4,6 @@
 #include "kit/KeyboardButtons.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
-#include "kit/VerbatimTextEdit.h"
 #include "referral/ExitScreenHost.h"
 #include "referral/ExitScreenTexts.h"
 #include "referral/ReferralForm.h"
@@ -14,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>

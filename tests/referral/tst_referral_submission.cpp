@@ -79,6 +79,21 @@ QString spacesTrimmed(QString text) {
     return text;
 }
 
+// The message field reads every kind of line break as CR LF; every other character stays.
+QString withCrLfBreaks(const QString& text) {
+    QString read;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' && text.mid(i + 1, 1) == QStringLiteral("\n"))
+            continue; // the LF that follows makes the one break
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1)
+            read += QStringLiteral("\r\n");
+        else
+            read += text.at(i);
+    }
+    return read;
+}
+
 // Random entries of every kind a user can type or paste: printable ASCII with the query's own signs,
 // control characters, line breaks of every kind, non-ASCII and characters beyond the 16-bit range.
 class EntryMaker {
@@ -411,7 +426,7 @@ void TestReferralSubmission::randomEntriesArriveAsEntered() {
             {"page", "vxms-refer-a-friend"},
             {"taf1", spacesTrimmed(name).toUtf8()},
             {"taf2", spacesTrimmed(email).toUtf8()},
-            {"taf3", spacesTrimmed(message).toUtf8()},
+            {"taf3", spacesTrimmed(withCrLfBreaks(message)).toUtf8()},
             {"taf4", spacesTrimmed(friendName).toUtf8()},
             {"taf5", spacesTrimmed(friendEmail).toUtf8()},
             {"taf6", ProductFolder.toUtf8()},
