@@ -7,6 +7,7 @@ import os
 import signal
 import tempfile
 
+from numivex_desktop import UPDATE_QUESTION
 from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, gone,
                              message_box, run_check, settings_file, showing_frame_with, wait_until, xdotool)
 
@@ -81,7 +82,7 @@ def main(executable, base):
         store_duration((today - datetime.timedelta(days=15)).isoformat())
         reminded = RunningProgram(executable, environment=env)
         try:
-            question = message_box(reminded, "There maybe an update to this software available")
+            question = message_box(reminded, UPDATE_QUESTION)
             if not gone(reminded, *NUMBER_BOX):
                 raise CheckFailed("the main screen showed before the update question was answered")
             click(RunningProgram.find(question, "push button", "Yes"))

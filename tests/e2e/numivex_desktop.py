@@ -10,6 +10,10 @@ import time
 import pyatspi
 
 
+# The update reminder's question; the program breaks its line with a lone CR, which the box shows as a break.
+UPDATE_QUESTION = "There maybe an update to this software available\nDo you want to check for an update?"
+
+
 class CheckFailed(AssertionError):
     pass
 
@@ -174,15 +178,14 @@ def settings_file():
     return os.path.join(os.environ["XDG_CONFIG_HOME"], "NumivexApp", "NumivexApp.ini")
 
 
-def message_box(program, text_start, timeout=15.0):
-    """Waits for one of the program's message boxes whose text starts with text_start."""
+def message_box(program, text, timeout=15.0):
+    """Waits for one of the program's message boxes whose text is exactly text (lines broken by LF)."""
     def found():
         for frame in program.showing_frames():
-            for name in program.names(frame, "label"):
-                if name.startswith(text_start):
-                    return frame
+            if text in program.names(frame, "label"):
+                return frame
         return None
-    return wait_until(f"the message box '{text_start}'", found, timeout)
+    return wait_until(f"the message box {text!r}", found, timeout)
 
 
 def showing_frame_with(program, role, name, timeout=15.0):

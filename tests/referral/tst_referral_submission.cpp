@@ -348,18 +348,32 @@ void TestReferralSubmission::valuesArriveAsTypedWhateverTheyHold() {
 void TestReferralSubmission::moduleChecksReportMissingAddresses_data() {
     QTest::addColumn<QString>("ownAddress");
     QTest::addColumn<QString>("friendsAddress");
+    QTest::addColumn<QString>("entry"); // the user's message
     QTest::addColumn<QString>("message");
     QTest::newRow("own address empty") << ""
                                        << "x@y.z"
+                                       << "Hi"
                                        << "Please Enter Your Email";
     QTest::newRow("own address the prompt") << "Your Email Address"
                                             << "x@y.z"
+                                            << "Hi"
                                             << "Please Enter Your Email";
+    // The own address is checked before the message, the message before the friend's name and address.
+    QTest::newRow("own address and message missing") << ""
+                                                     << "x@y.z"
+                                                     << ""
+                                                     << "Please Enter Your Email";
+    QTest::newRow("message and friend's address missing") << "a@b.c"
+                                                          << ""
+                                                          << "Your Message"
+                                                          << "Please Enter Your Message";
     QTest::newRow("friend's address empty") << "a@b.c"
                                             << "  "
+                                            << "Hi"
                                             << "Please Enter Your Friend's Email";
     QTest::newRow("friend's address the prompt") << "a@b.c"
                                                  << "Friend's Email Address"
+                                                 << "Hi"
                                                  << "Please Enter Your Friend's Email";
 }
 
@@ -367,11 +381,12 @@ void TestReferralSubmission::moduleChecksReportMissingAddresses() {
     // The button's own checks keep these from ever reaching the module; the module checks them all the same.
     QFETCH(QString, ownAddress);
     QFETCH(QString, friendsAddress);
+    QFETCH(QString, entry);
     QFETCH(QString, message);
     TellAFriend& referral = fixture->program->tellAFriend();
     referral.strYourName = QStringLiteral("Bob");
     referral.strYourEmail = ownAddress;
-    referral.strYourMessage = QStringLiteral("Hi");
+    referral.strYourMessage = entry;
     referral.strFriendName = QStringLiteral("Ann");
     referral.strFriendEmail = friendsAddress;
     referral.Submit_TellAFriend();
