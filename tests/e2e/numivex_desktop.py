@@ -2,6 +2,7 @@
 and types and clicks through xdotool. Runs inside private-desktop.sh."""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -167,6 +168,18 @@ def click(accessible):
     y = extents.y + extents.height // 2
     # No --sync: it would wait forever for a move when the pointer is already there.
     xdotool("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
+
+
+def window_states(title):
+    """The _NET_WM_STATE atoms of each visible window with exactly this title, as sets (read with xprop)."""
+    search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                            capture_output=True, text=True, check=False)
+    states = []
+    for window in search.stdout.split():
+        shown = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True,
+                               check=False).stdout
+        states.append({atom.strip() for atom in shown.partition("=")[2].split(",") if atom.strip()})
+    return states
 
 
 def activate_window(title):
