@@ -36,7 +36,7 @@ def main(executable, base):
                 box = message_box(program, text)
                 click(RunningProgram.find(box, "push button", "OK"))
                 wait_until(f"'{text}' to close", lambda: not any(
-                    name.startswith(text) for f in program.showing_frames() for name in program.names(f, "label")))
+                    text in program.names(f, "label") for f in program.showing_frames()))
 
             # An untouched form: the two address prompts differ and have no "@".
             submit()
