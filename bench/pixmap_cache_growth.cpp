@@ -7,6 +7,7 @@
 //
 // Usage: numivex_bench_pixmap_cache [windows]   (runs without a display: QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -33,8 +34,9 @@ long residentKiB() {
 
 QIcon decodedIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/skeleton/numivex-icon-%1.png").arg(size), QSize(size, size));
+    const QDir folder(QStringLiteral(":/skeleton"));
+    for (const QString& png : folder.entryList({QStringLiteral("numivex-icon-*.png")}))
+        icon.addFile(folder.filePath(png));
     return icon;
 }
 

@@ -1,6 +1,7 @@
 // The floor that the program's start-up is measured against: the main screen's widget kinds at its size,
 // built the plain way a first program would build them, with no program logic behind them.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -52,8 +53,9 @@ int main(int argc, char* argv[]) {
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Skeleton"));
     QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/skeleton/numivex-icon-%1.png").arg(size), QSize(size, size));
+    const QDir folder(QStringLiteral(":/skeleton"));
+    for (const QString& png : folder.entryList({QStringLiteral("numivex-icon-*.png")}))
+        icon.addFile(folder.filePath(png));
     window.setWindowIcon(icon);
     window.setFont(verdana(8.25, false));
 

@@ -2,7 +2,7 @@
 # Prints Numivex's speed and memory table: start-up against a skeleton and an empty window, Find Out and
 # Back, and resident memory over many readings and about-screen openings; then the toolkit's own part in
 # memory growth, shown by a small program without Numivex. Runs on a private virtual X server with a window
-# manager; extra arguments go to numivex_bench (for example --runs 31). Takes about five minutes.
+# manager; extra arguments go to numivex_bench (for example --runs 31).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests

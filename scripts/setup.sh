@@ -5,15 +5,18 @@
 set -euo pipefail
 
 # Building also renders the icon theme's PNGs from the SVG (rsvg-convert), and cpack makes the Debian package
-# with dpkg-shlibdeps (dpkg-dev), which picks out the binaries with file. The benchmark's X client is built
-# on xcb and its XTEST extension (pkg-config finds them).
+# with dpkg-shlibdeps (dpkg-dev), which picks out the binaries with file. The program asks the X11 window
+# manager through xcb to leave its about screen out of the task bar (pkg-config finds xcb).
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
-                librsvg2-bin dpkg-dev file pkg-config libxcb1-dev libxcb-xtest0-dev)
+                librsvg2-bin dpkg-dev file pkg-config libxcb1-dev)
 # The end-to-end checks drive the real program on a virtual X server through the accessibility tree. The
 # package checks run the desktop entry and software centre validators and lintian, install into a staging
 # root (fakeroot when not root), start the program through its desktop entry (gio) and read its ELF (readelf).
+# The benchmark's X client is built on xcb's XTEST extension too; without it the build leaves the benchmark
+# out.
 test_packages=(xvfb openbox xdotool x11-utils dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
-               python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils)
+               python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils
+               libxcb-xtest0-dev)
 
 # The Windows build: a MinGW cross compiler, the host Qt tools the cross-built Qt runs at build time, icon and
 # installer makers (dpkg-dev unpacks the Qt source); its checks run the installer under Wine on a virtual X

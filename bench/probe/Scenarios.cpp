@@ -55,7 +55,8 @@ bool wanted(const std::vector<int>& marks, int count) {
 
 StartUp startOnce(XDesktop& desktop, const std::string& program) {
     const std::size_t since = desktop.mappings().size();
-    RunningProgram running(program, false);
+    const bool accessibility = false; // as most desktops start programs
+    RunningProgram running(program, accessibility);
     const auto& all = desktop.mappings();
     std::size_t first = 0;
     const bool shown = desktop.waitUntil(

@@ -30,9 +30,11 @@ constexpr const char* QtOptionsWithValue[] = {"platform",
                                               "stylesheet"};
 constexpr const char* QtFlags[] = {"reverse", "widgetcount", "sync", "nograb", "dograb", "testability"};
 
-void addQtOption(QCommandLineParser& parser, const char* name, bool takesValue) {
+enum class Value { Taken, None };
+
+void addQtOption(QCommandLineParser& parser, const char* name, Value value) {
     QCommandLineOption option(QString::fromLatin1(name));
-    if (takesValue)
+    if (value == Value::Taken)
         option.setValueName(QStringLiteral("value"));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
@@ -67,9 +69,9 @@ CommandLineAnswer readCommandLine(const QStringList& arguments) {
     parser.addOption(help);
     parser.addOption(version);
     for (const char* name : QtOptionsWithValue)
-        addQtOption(parser, name, true);
+        addQtOption(parser, name, Value::Taken);
     for (const char* name : QtFlags)
-        addQtOption(parser, name, false);
+        addQtOption(parser, name, Value::None);
 
     const QString programPath = arguments.value(0);
     if (!parser.parse(arguments))

@@ -99,13 +99,6 @@ QWidget* WindowRegistry::firstWindowNotClosing(const QList<QWidget*>& skip) cons
     return nullptr;
 }
 
-bool WindowRegistry::isClosing(const QWidget* window) const {
-    for (const Entry& entry : collection_)
-        if (entry.window == window)
-            return entry.closing;
-    return false;
-}
-
 WindowRegistry::Entry* WindowRegistry::entryOf(const QObject* window) {
     for (Entry& entry : collection_)
         if (entry.window == window)

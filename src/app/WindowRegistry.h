@@ -46,7 +46,6 @@ public:
     QList<QWidget*> windowCollection() const;
     // The oldest loaded window whose close has not started yet, skipping those in `skip`.
     QWidget* firstWindowNotClosing(const QList<QWidget*>& skip) const;
-    bool isClosing(const QWidget* window) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,4 @@
 #include "app/CommandLine.h"
-#include "app/FontWarmUp.h"
 #include "app/Program.h"
 #include "app/QtIdentity.h"
 #include "platform/EndRequests.h"
@@ -9,23 +8,6 @@
 #include <QApplication>
 
 #include <csignal>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-namespace {
-
-// The threads that the toolkit and the font warm-up start would each get a memory arena of their own, and
-// what one of them frees would stay out of reach of the others. The program does nearly all its work on one
-// thread: one arena serves it with less memory.
-void useOneMemoryArena() {
-#if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     // --help and --version answer before any window, display connection or instance lock exists.
@@ -38,10 +20,11 @@ int main(int argc, char* argv[]) {
     // skipped like any other failed write.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    useOneMemoryArena();
-    numivex::FontWarmUp fonts;
+    // No thread reads the fonts while the application connects, and the C library keeps its memory arenas.
+    // A build with both, against the same build without, over 12 runs of `numivex_bench --only startup
+    // --runs 31` (the two builds alternating): start-up time 1.007 times (median; 0.83 to 1.46, faster in 5
+    // of 12), processor time 1.079 times, peak memory 1.002 times. One arena alone: peak memory 1.000 times.
     QApplication application(argc, argv);
-    fonts.applicationExists();
     // Hiding or closing the last visible window never ends the run: only CloseAllAndEnd does.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -51,6 +34,5 @@ int main(int argc, char* argv[]) {
     // Told to end by the system (kill, Ctrl+C, the desktop logging out): end as when the last screen closes.
     const numivex::EndRequests endRequests([&program] { program.CloseAllAndEnd(); });
     program.start();
-    fonts.finish();
     return QApplication::exec();
 }

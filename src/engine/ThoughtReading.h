@@ -19,18 +19,14 @@ inline constexpr ReadingNumber ReadingOffset = 3;
 // refills them with the same constant texts.
 class ThoughtReadingTable {
 public:
-    using Slots = std::array<std::string, ReadingSlotCount>;
-
     void Fill_ThoughtReadings();
-
-    const Slots& ThoughtReadings() const { return slots_; }
 
     // The reading for a reading number, as stored (leading spaces included).
     // Throws std::out_of_range for a number outside the table.
     const std::string& reading(ReadingNumber number) const;
 
 private:
-    Slots slots_{};
+    std::array<std::string, ReadingSlotCount> slots_{};
 };
 
 // True when the first nine characters of the entry are the ASCII digits 0 to 9.

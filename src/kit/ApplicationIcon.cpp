@@ -1,11 +1,15 @@
 #include "kit/ApplicationIcon.h"
 
+#include <QDir>
+
 namespace numivex {
 
 QIcon applicationIcon() {
+    // Every size built in, as resources/render-icon.sh renders them; each PNG gives its own size.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/numivex/numivex-icon-%1.png").arg(size), QSize(size, size));
+    const QDir folder(QStringLiteral(":/numivex"));
+    for (const QString& png : folder.entryList({QStringLiteral("numivex-icon-*.png")}))
+        icon.addFile(folder.filePath(png));
     return icon;
 }
 

@@ -13,14 +13,14 @@ ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
 
 ClickableLabel* ClickableLabel::create(QWidget* parent, const QString& name, const QRect& place,
                                        const QString& text, const QFont& font, const QColor& colour,
-                                       bool handCursor) {
+                                       Pointer pointer) {
     auto* label = new ClickableLabel(parent);
     label->setObjectName(name);
     label->setFont(font);
     look::setTextColour(label, colour);
     label->setText(text);
     label->setGeometry(place);
-    if (handCursor)
+    if (pointer == Pointer::Hand)
         label->setHandCursor();
     return label;
 }

@@ -11,10 +11,12 @@ class ClickableLabel : public QLabel {
 public:
     explicit ClickableLabel(QWidget* parent = nullptr);
 
+    enum class Pointer { Hand, Arrow };
+
     // A clickable label at its place, in its font and text colour; links show the pointing hand.
     static ClickableLabel* create(QWidget* parent, const QString& name, const QRect& place,
                                   const QString& text, const QFont& font, const QColor& colour,
-                                  bool handCursor = true);
+                                  Pointer pointer = Pointer::Hand);
 
     // Shows the pointing hand over the label.
     void setHandCursor();

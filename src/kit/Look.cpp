@@ -83,7 +83,7 @@ QWidget* band(QWidget* parent, const QString& name, const QRect& place, const QC
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QString& text,
-              const QFont& font, const QColor& colour, bool autoSize) {
+              const QFont& font, const QColor& colour, Sizing sizing) {
     auto* widget = new QLabel(parent);
     widget->setObjectName(name);
     widget->setTextFormat(Qt::PlainText);
@@ -91,8 +91,14 @@ QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QS
     setTextColour(widget, colour);
     widget->setText(text);
     widget->setGeometry(place);
-    if (autoSize)
+    if (sizing == Sizing::ToText)
         widget->resize(widget->sizeHint());
+    if (sizing == Sizing::ToTextCentred) {
+        const QSize size = widget->sizeHint();
+        // Twice the centre, so that an odd difference in width does not round the centre away.
+        widget->setGeometry((place.left() * 2 + place.width() - size.width()) / 2, place.top(), size.width(),
+                            size.height());
+    }
     return widget;
 }
 

@@ -56,9 +56,13 @@ void setTextColour(QWidget* widget, const QColor& colour);
 // The light grey face; the palette comes from `palettes`, shared with the buttons of earlier windows.
 void setButtonFace(QWidget* button, SharedPalettes& palettes);
 
-// A plain-text label at its place; autoSize makes it as large as its text, keeping its top-left corner.
+// How a label takes its place: as placed, or as large as its text, keeping either the place's top-left
+// corner or its top edge's centre.
+enum class Sizing { Placed, ToText, ToTextCentred };
+
+// A plain-text label at its place.
 QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QString& text,
-              const QFont& font, const QColor& colour, bool autoSize = false);
+              const QFont& font, const QColor& colour, Sizing sizing = Sizing::Placed);
 
 // The program icon as a picture at its place.
 QLabel* iconPicture(QWidget* parent, const QString& name, const QRect& place, const QIcon& icon);

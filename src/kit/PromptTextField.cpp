@@ -1,10 +1,11 @@
 #include "kit/PromptTextField.h"
 
 #include "kit/SpaceTrim.h"
-#include "kit/VerbatimTextEdit.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace numivex {
 
@@ -17,6 +18,16 @@ bool movedWithinTheWindow(const QEvent* event) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// The editor's text with each line break as CR LF. Its document keeps every character as it came (the
+// no-break space included) but knows one kind of line break only: whatever broke a line of set or pasted
+// text (CR, LF, CR LF, U+2029) and Enter all make a paragraph, Shift+Enter a line separator (U+2028).
+QString multiLineText(const QPlainTextEdit* field) {
+    QString text = field->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
 } // namespace
 
 PromptTextField::PromptTextField(QLineEdit* field, QString prompt)
@@ -24,7 +35,7 @@ PromptTextField::PromptTextField(QLineEdit* field, QString prompt)
     field->installEventFilter(this);
 }
 
-PromptTextField::PromptTextField(VerbatimTextEdit* field, QString prompt)
+PromptTextField::PromptTextField(QPlainTextEdit* field, QString prompt)
     : QObject(field), multiLine_(field), prompt_(std::move(prompt)) {
     field->installEventFilter(this);
 }
@@ -32,7 +43,7 @@ PromptTextField::PromptTextField(VerbatimTextEdit* field, QString prompt)
 QString PromptTextField::text() const {
     if (line_)
         return line_->text();
-    return multiLine_->text();
+    return multiLineText(multiLine_);
 }
 
 void PromptTextField::setText(const QString& text) {
@@ -40,7 +51,7 @@ void PromptTextField::setText(const QString& text) {
         line_->setText(text);
         return;
     }
-    multiLine_->setText(text);
+    multiLine_->setPlainText(text);
 }
 
 QWidget* PromptTextField::widget() const {

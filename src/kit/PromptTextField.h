@@ -4,20 +4,19 @@
 #include <QString>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace numivex {
 
-class VerbatimTextEdit;
-
 // A referral field that names its content while empty: the prompt goes when the user moves into the field
 // and comes back when the user leaves it blank. One-line fields are line edits; the message field is a
-// multi-line editor whose text reads as it was entered, with a typed line break as CR LF.
+// multi-line editor whose text reads with every line break as CR LF, and every other character as it is.
 class PromptTextField : public QObject {
     Q_OBJECT
 public:
     PromptTextField(QLineEdit* field, QString prompt);
-    PromptTextField(VerbatimTextEdit* field, QString prompt);
+    PromptTextField(QPlainTextEdit* field, QString prompt);
 
     QString text() const;
     void setText(const QString& text);
@@ -39,7 +38,7 @@ protected:
 
 private:
     QLineEdit* line_ = nullptr;
-    VerbatimTextEdit* multiLine_ = nullptr;
+    QPlainTextEdit* multiLine_ = nullptr;
     QString prompt_;
 };
 

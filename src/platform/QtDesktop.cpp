@@ -41,6 +41,12 @@ QWidget* messageOwner() {
 
 } // namespace
 
+float unitDraw(std::uint32_t bits) {
+    // 24 random bits fill a float's mantissa exactly, so the draw never rounds up to 1.
+    constexpr float scale = 1.0f / 16777216.0f;
+    return static_cast<float>(bits >> 8) * scale;
+}
+
 QtDesktop::QtDesktop(QStringList instancePlaces) : instanceCheck_(std::move(instancePlaces)) {}
 
 QtDesktop::~QtDesktop() = default;
@@ -80,9 +86,7 @@ void QtDesktop::seedRandom() {
 }
 
 float QtDesktop::drawRandom() {
-    // 24 random bits fill a float's mantissa exactly, so the draw never rounds up to 1.
-    constexpr float scale = 1.0f / 16777216.0f;
-    return static_cast<float>(generator_() >> 8) * scale;
+    return unitDraw(static_cast<std::uint32_t>(generator_()));
 }
 
 bool QtDesktop::acquireInstanceLock() {

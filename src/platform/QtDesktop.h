@@ -3,9 +3,13 @@
 #include "platform/Desktop.h"
 #include "platform/InstanceCheck.h"
 
+#include <cstdint>
 #include <random>
 
 namespace numivex {
+
+// A draw r with 0 <= r < 1 from 32 random bits.
+float unitDraw(std::uint32_t bits);
 
 // The real desktop: Qt message boxes, the default URL handler, the system clock, a per-user instance check.
 class QtDesktop final : public Desktop {

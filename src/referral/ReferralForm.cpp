@@ -5,11 +5,11 @@
 #include "kit/PromptTextField.h"
 #include "kit/PushButton.h"
 #include "kit/SpaceTrim.h"
-#include "kit/VerbatimTextEdit.h"
 #include "referral/ExitScreenHost.h"
 #include "referral/TellAFriend.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <limits>
@@ -45,7 +45,7 @@ ReferralForm::ReferralForm(ExitScreenHost& program, QWidget* parent)
     txtFriendEmail = lineField(this, QStringLiteral("txtFriendEmail"), twips(3600, 720, 3375, 285));
 
     // Placed below the frame's lower edge, so the frame hides it; it still takes the focus and its text.
-    txtMessage = new VerbatimTextEdit(this);
+    txtMessage = new QPlainTextEdit(this);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
     txtMessage->setFont(look::msSansSerif(8.25));
     txtMessage->setGeometry(twips(4800, 3600, 1815, 495));

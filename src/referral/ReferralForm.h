@@ -4,13 +4,13 @@
 #include <cstdint>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace numivex {
 
 class ExitScreenHost;
 class PromptTextField;
-class VerbatimTextEdit;
 
 // The "Refer A Friend" frame of the exit screen: five prompt fields and the button that submits them.
 class ReferralForm final : public QGroupBox {
@@ -22,7 +22,7 @@ public:
     QLineEdit* txtEmail;
     QLineEdit* txtFriendName;
     QLineEdit* txtFriendEmail;
-    VerbatimTextEdit* txtMessage;
+    QPlainTextEdit* txtMessage;
     QPushButton* cmdSubmit;
 
     // The fields as prompt fields: their text as the program reads it and their prompts.

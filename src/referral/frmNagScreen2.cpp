@@ -4,7 +4,6 @@
 #include "kit/KeyboardButtons.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
-#include "kit/VerbatimTextEdit.h"
 #include "referral/ExitScreenHost.h"
 #include "referral/ExitScreenTexts.h"
 #include "referral/ReferralForm.h"
@@ -14,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +23,15 @@ namespace numivex {
 namespace {
 
 using look::twips;
+
+// A check box that takes a click anywhere in its place; Qt's takes it only on the box and the text.
+class WholePlaceCheckBox final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
 
 } // namespace
 
@@ -45,7 +54,7 @@ frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Check1 = new QCheckBox(exitscreen::visitSiteCaption(), this);
+    Check1 = new WholePlaceCheckBox(exitscreen::visitSiteCaption(), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setFont(look::verdana(14.25));
     look::setTextColour(Check1, look::CheckBlue);

@@ -3,6 +3,7 @@
 #include "kit/ClickableLabel.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
+#include "platform/TaskBar.h"
 #include "screens/PromotionTexts.h"
 #include "screens/ScreenHost.h"
 #include "screens/frmAbout.h"
@@ -152,7 +153,9 @@ void ReadingScreen::lblFullBrand_Click() {
 }
 
 void ReadingScreen::mnuAbout_Click() {
-    program_.about()->exec();
+    frmAbout* about = program_.about();
+    keepOutOfTaskBar(about, this);
+    about->exec();
 }
 
 } // namespace numivex

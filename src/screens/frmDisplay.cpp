@@ -18,18 +18,18 @@ using look::twips;
 
 ReadingScreenDesign resultScreenDesign() {
     return ReadingScreenDesign{
-        QSize(look::pixels(8655), look::pixels(4575)),
-        twips(0, 0, 8655, 735),
-        twips(120, 160, 8400, 585),
-        twips(0, 720, 8655, 2895),
-        twips(0, 3600, 8655, 975),
-        twips(120, 240, 5985, 615),
-        false,
-        QStringLiteral("mnuFileBack"),
-        QStringLiteral("&Back"),
-        QStringLiteral("&Check for Software Update"),
-        QStringLiteral("mnuFileSep1"),
-        QStringLiteral("mnuFileSep2"),
+        .client = QSize(look::pixels(8655), look::pixels(4575)),
+        .topBand = twips(0, 0, 8655, 735),
+        .banner = twips(120, 160, 8400, 585),
+        .middleBand = twips(0, 720, 8655, 2895),
+        .bottomBand = twips(0, 3600, 8655, 975),
+        .brandLabels = twips(120, 240, 5985, 615),
+        .fullBrandInFront = false,
+        .firstFileEntryName = QStringLiteral("mnuFileBack"),
+        .firstFileEntryCaption = QStringLiteral("&Back"),
+        .updateCaption = QStringLiteral("&Check for Software Update"),
+        .firstSeparatorName = QStringLiteral("mnuFileSep1"),
+        .secondSeparatorName = QStringLiteral("mnuFileSep2"),
     };
 }
 

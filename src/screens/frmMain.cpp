@@ -27,18 +27,18 @@ const QString OnlyNumbers = QStringLiteral("Please Enter Only Numbers");
 
 ReadingScreenDesign mainScreenDesign() {
     return ReadingScreenDesign{
-        QSize(look::pixels(7335), look::pixels(5295)),
-        twips(0, 0, 7335, 615),
-        twips(240, 120, 6960, 585),
-        twips(0, 600, 7335, 3855),
-        twips(0, 4440, 7335, 855),
-        twips(120, 120, 5985, 615),
-        true,
-        QStringLiteral("mnuNext"),
-        QStringLiteral("&Find Out What is on My Mind?"),
-        QStringLiteral("Check for Software &Update"),
-        QStringLiteral("mnuHelp1"),
-        QStringLiteral("mnuHelp2"),
+        .client = QSize(look::pixels(7335), look::pixels(5295)),
+        .topBand = twips(0, 0, 7335, 615),
+        .banner = twips(240, 120, 6960, 585),
+        .middleBand = twips(0, 600, 7335, 3855),
+        .bottomBand = twips(0, 4440, 7335, 855),
+        .brandLabels = twips(120, 120, 5985, 615),
+        .fullBrandInFront = true,
+        .firstFileEntryName = QStringLiteral("mnuNext"),
+        .firstFileEntryCaption = QStringLiteral("&Find Out What is on My Mind?"),
+        .updateCaption = QStringLiteral("Check for Software &Update"),
+        .firstSeparatorName = QStringLiteral("mnuHelp1"),
+        .secondSeparatorName = QStringLiteral("mnuHelp2"),
     };
 }
 
@@ -54,19 +54,22 @@ frmMain::frmMain(ScreenHost& program) : ReadingScreen(program, mainScreenDesign(
 
     // The product blurb acts on a click but does not look like a link.
     Label2 = ClickableLabel::create(Frame1, QStringLiteral("Label2"), twips(240, 240, 6855, 615),
-                                    promotion::ProductBlurb, instructionFont, look::PaleCyan, false);
+                                    promotion::ProductBlurb, instructionFont, look::PaleCyan,
+                                    ClickableLabel::Pointer::Arrow);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     connect(Label2, &ClickableLabel::clicked, this, &frmMain::Label2_Click);
 
     lblMsgOne = look::label(Frame1, QStringLiteral("lblMsgOne"), twips(1695, 960, 3960, 195),
                             QStringLiteral("Close your eyes and take a deep breath."), instructionFont,
-                            look::Orange, true);
+                            look::Orange, look::Sizing::ToTextCentred);
     lblMsgOne->setAlignment(Qt::AlignHCenter);
     lblMsgTwo = look::label(Frame1, QStringLiteral("lblMsgTwo"), twips(2580, 1440, 2190, 195),
-                            QStringLiteral("Think of nine numbers"), instructionFont, look::Yellow, true);
+                            QStringLiteral("Think of nine numbers"), instructionFont, look::Yellow,
+                            look::Sizing::ToText);
     Label1 = look::label(Frame1, QStringLiteral("Label1"), twips(2520, 1920, 2520, 195),
-                         QStringLiteral("Enter A Nine digit number"), instructionFont, look::Cyan, true);
+                         QStringLiteral("Enter A Nine digit number"), instructionFont, look::Cyan,
+                         look::Sizing::ToText);
 
     txtNumber = new QLineEdit(Frame1);
     txtNumber->setObjectName(QStringLiteral("txtNumber"));
@@ -76,7 +79,8 @@ frmMain::frmMain(ScreenHost& program) : ReadingScreen(program, mainScreenDesign(
     new KeyPressFilter(txtNumber, [this](std::int16_t& code) { txtNumber_KeyPress(code); });
 
     lblMsgFour = look::label(Frame1, QStringLiteral("lblMsgFour"), twips(2550, 2880, 2265, 195),
-                             QStringLiteral("Open your eyes slowly."), instructionFont, look::Cyan, true);
+                             QStringLiteral("Open your eyes slowly."), instructionFont, look::Cyan,
+                             look::Sizing::ToText);
 
     cmdNext = pushButton(Frame1, QStringLiteral("cmdNext"), twips(1785, 3240, 3780, 465),
                          QStringLiteral("&Find Out What is on My Mind?"), program_.palettes());

@@ -272,6 +272,9 @@ void TestStartup::startupWindowHoldsTheIcon() {
     const QIcon icon = fixture.program->windows().startup()->applicationIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(!icon.pixmap(32, 32).isNull());
+    // Drawn from the built-in sizes, not scaled from one of them.
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+    QVERIFY(icon.availableSizes().contains(QSize(64, 64)));
 }
 
 QTEST_MAIN(TestStartup)

@@ -7,7 +7,8 @@ import os
 import signal
 import tempfile
 
-from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, gone,
+from numivex_desktop import UPDATE_QUESTION
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, focused, gone,
                              message_box, run_check, settings_file, showing_frame_with, wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
@@ -64,12 +65,16 @@ def main(executable, base):
             if first.process.poll() is not None or first.frame_showing(lambda f: f is main_screen) is None:
                 raise CheckFailed("the first copy did not carry on")
 
-            # Closing the main screen brings up the exit screen; closing that ends the process.
+            # Closing the main screen brings up the exit screen; closing that ends the process. Alt+F4 goes
+            # to the window with the keyboard, so each waits until the window has it.
             activate_window(CAPTION)
+            wait_until("the keyboard in the number box", lambda: focused(RunningProgram.find(main_screen, *NUMBER_BOX)))
             xdotool("key", "alt+F4")
-            showing_frame_with(first, *EXIT_SCREEN)
+            exit_screen = showing_frame_with(first, *EXIT_SCREEN)
             wait_until("the main screen to close", lambda: gone(first, *NUMBER_BOX))
             activate_window(CAPTION)
+            wait_until("the keyboard on Exit",
+                       lambda: focused(RunningProgram.find(exit_screen, "push button", "Exit")))
             xdotool("key", "alt+F4")
             expect_exit(first, "closing the exit screen")
         finally:
@@ -81,7 +86,7 @@ def main(executable, base):
         store_duration((today - datetime.timedelta(days=15)).isoformat())
         reminded = RunningProgram(executable, environment=env)
         try:
-            question = message_box(reminded, "There maybe an update to this software available")
+            question = message_box(reminded, UPDATE_QUESTION)
             if not gone(reminded, *NUMBER_BOX):
                 raise CheckFailed("the main screen showed before the update question was answered")
             click(RunningProgram.find(question, "push button", "Yes"))
@@ -97,10 +102,12 @@ def main(executable, base):
             reminded.stop()
         after_kill = RunningProgram(executable, environment=env)
         try:
-            showing_frame_with(after_kill, *NUMBER_BOX)
+            restarted = showing_frame_with(after_kill, *NUMBER_BOX)
             if len(after_kill.showing_frames()) != 1:
                 raise CheckFailed("the start after a killed copy shows more than the main screen")
             activate_window(CAPTION)
+            wait_until("the keyboard in the restarted number box",
+                       lambda: focused(RunningProgram.find(restarted, *NUMBER_BOX)))
             xdotool("key", "alt+F4")
             exit_screen = showing_frame_with(after_kill, *EXIT_SCREEN)
             click(RunningProgram.find(exit_screen, "push button", "Exit"))

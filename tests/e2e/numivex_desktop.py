@@ -12,6 +12,10 @@ import time
 import pyatspi
 
 
+# The update reminder's question; the program breaks its line with a lone CR, which the box shows as a break.
+UPDATE_QUESTION = "There maybe an update to this software available\nDo you want to check for an update?"
+
+
 class CheckFailed(AssertionError):
     pass
 
@@ -239,6 +243,18 @@ def click(accessible):
                        at=time.monotonic())
 
 
+def window_states(title):
+    """The _NET_WM_STATE atoms of each visible window with exactly this title, as sets (read with xprop)."""
+    search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                            capture_output=True, text=True, check=False)
+    states = []
+    for window in search.stdout.split():
+        shown = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True,
+                               check=False).stdout
+        states.append({atom.strip() for atom in shown.partition("=")[2].split(",") if atom.strip()})
+    return states
+
+
 def activate_window(title, timeout=DEADLINE):
     """Makes the visible window with this title the active one and waits until it holds the keyboard focus.
     The window manager may ignore a request that comes while it is still mapping or moving windows, so the
@@ -268,15 +284,14 @@ def settings_file():
     return os.path.join(os.environ["XDG_CONFIG_HOME"], "NumivexApp", "NumivexApp.ini")
 
 
-def message_box(program, text_start, timeout=DEADLINE):
-    """Waits for one of the program's message boxes whose text starts with text_start."""
+def message_box(program, text, timeout=DEADLINE):
+    """Waits for one of the program's message boxes whose text is exactly text (lines broken by LF)."""
     def found():
         for frame in program.showing_frames():
-            for name in program.names(frame, "label"):
-                if name.startswith(text_start):
-                    return frame
+            if text in program.names(frame, "label"):
+                return frame
         return None
-    return wait_until(f"the message box '{text_start}'", found, timeout)
+    return wait_until(f"the message box {text!r}", found, timeout)
 
 
 def showing_frame_with(program, role, name, timeout=DEADLINE):

@@ -1,10 +1,10 @@
 """Every menu entry and promotional label of the running program hands its exact page address to the
-desktop, and the about screen opens modally and closes with Enter, Esc and OK."""
+desktop, and the about screen opens modally, out of the task bar, and closes with Enter, Esc and OK."""
 
 import tempfile
 
 from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, run_check,
-                             wait_until, xdotool)
+                             wait_until, window_states, xdotool)
 
 CAPTION = "Numivex v1.10"
 
@@ -77,6 +77,18 @@ def main(executable, base):
                     lambda f: program.find(f, "link", "Click here for more details") is not None))
 
             about = open_about()
+            # The window manager is asked to leave the about screen (the modal one) out of the task bar, and
+            # only it: the result screen stays in the task bar.
+            skip = "_NET_WM_STATE_SKIP_TASKBAR"
+
+            def modal_and_others():
+                states = window_states(CAPTION)
+                modal = [s for s in states if "_NET_WM_STATE_MODAL" in s]
+                others = [s for s in states if "_NET_WM_STATE_MODAL" not in s]
+                return (modal, others) if modal and others else None
+            modal, others = wait_until("the about screen and the result screen on the X server", modal_and_others)
+            if any(skip not in states for states in modal) or any(skip in states for states in others):
+                raise CheckFailed(f"task bar states: about screen {modal}, other windows {others}")
             click(program.find(about, "link", "Click here for more details"))
             browser.expect([page("fully-branded")], "the about screen's details link")
             back = program.find(result, "push button", "Back")

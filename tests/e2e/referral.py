@@ -5,7 +5,7 @@ ends the process."""
 import tempfile
 import urllib.parse
 
-from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, gone,
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, focused, gone,
                              message_box, run_check, showing_frame_with, wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
@@ -16,8 +16,11 @@ def main(executable, base):
         browser = BrowserStandIn(folder)
         program = RunningProgram(executable, environment=browser.environment())
         try:
-            showing_frame_with(program, "text", "Nine-digit number")
+            main_screen = showing_frame_with(program, "text", "Nine-digit number")
             activate_window(CAPTION)
+            # Alt+F4 goes to the window with the keyboard: wait until the main screen has it.
+            wait_until("the keyboard in the number box",
+                       lambda: focused(RunningProgram.find(main_screen, "text", "Nine-digit number")))
             xdotool("key", "alt+F4")
             screen = showing_frame_with(program, "push button", "Refer A Friend Now")
 
@@ -36,7 +39,7 @@ def main(executable, base):
                 box = message_box(program, text)
                 click(RunningProgram.find(box, "push button", "OK"))
                 wait_until(f"'{text}' to close", lambda: not any(
-                    name.startswith(text) for f in program.showing_frames() for name in program.names(f, "label")))
+                    text in program.names(f, "label") for f in program.showing_frames()))
 
             # An untouched form: the two address prompts differ and have no "@".
             submit()

@@ -8,6 +8,7 @@ import signal
 import tempfile
 import time
 
+from numivex_desktop import UPDATE_QUESTION
 from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, message_box, run_check, settings_file,
                              showing_frame_with, wait_until)
 
@@ -100,7 +101,7 @@ def end_while_the_reminder_asks(executable, env):
     store_duration(old)
     program = RunningProgram(executable, environment=env)
     try:
-        message_box(program, "There maybe an update to this software available")
+        message_box(program, UPDATE_QUESTION)
         os.kill(program.process.pid, signal.SIGTERM)
         expect_ends_well(program, "SIGTERM while the update question is open")
         if stored_duration() != old:

@@ -111,6 +111,7 @@ def main(executable, base):
 
             # The exit screen: a frame named by its title like the others, its link pressed by its action.
             activate_window(CAPTION)
+            wait_until("the keyboard back in the number box", lambda: focused(number_box))
             xdotool("key", "alt+F4")
             exit_screen = showing_frame_with(program, "push button", "Refer A Friend Now")
             check_window(exit_screen, "frame", "the exit screen")

@@ -31,8 +31,8 @@ private slots:
 
 void TestThoughtReading::tableIsEmptyUntilFilled() {
     const ThoughtReadingTable table;
-    for (const std::string& slot : table.ThoughtReadings())
-        QVERIFY(slot.empty());
+    for (std::size_t slot = 0; slot < ReadingSlotCount; ++slot)
+        QVERIFY(table.reading(static_cast<ReadingNumber>(slot)).empty());
 }
 
 void TestThoughtReading::fillWritesEveryReadingExactly_data() {
@@ -186,17 +186,19 @@ void TestThoughtReading::fillWritesEveryReadingExactly() {
     QFETCH(QString, text);
     ThoughtReadingTable table;
     table.Fill_ThoughtReadings();
-    QCOMPARE(QString::fromStdString(table.ThoughtReadings().at(static_cast<std::size_t>(slot))), text);
-    QVERIFY(table.ThoughtReadings().at(0).empty());
+    QCOMPARE(QString::fromStdString(table.reading(static_cast<ReadingNumber>(slot))), text);
+    QVERIFY(table.reading(0).empty());
 }
 
 void TestThoughtReading::refillingChangesNothing() {
     ThoughtReadingTable table;
     table.Fill_ThoughtReadings();
-    const ThoughtReadingTable::Slots first = table.ThoughtReadings();
+    const ThoughtReadingTable first = table;
     table.Fill_ThoughtReadings();
-    QVERIFY(table.ThoughtReadings() == first);
-    QCOMPARE(table.ThoughtReadings().size(), std::size_t{85});
+    QCOMPARE(ReadingSlotCount, std::size_t{85});
+    for (std::size_t slot = 0; slot < ReadingSlotCount; ++slot)
+        QCOMPARE(table.reading(static_cast<ReadingNumber>(slot)),
+                 first.reading(static_cast<ReadingNumber>(slot)));
 }
 
 void TestThoughtReading::readingNumberIsDigitSumPlusThree_data() {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 using namespace numivex;
 using namespace numivex::testing;
@@ -124,19 +125,24 @@ void TestExitScreen::messageStaysWhileTheScreenIsHiddenAndShown() {
 }
 
 void TestExitScreen::checkBoxActsAsALink_data() {
-    QTest::addColumn<bool>("keyboard");
-    QTest::newRow("mouse") << false;
-    QTest::newRow("space bar") << true;
+    // Where the mouse clicks inside the designed rectangle, 479 x 37 at (2, 136); none for the space bar.
+    QTest::addColumn<std::optional<QPoint>>("where");
+    QTest::newRow("mouse on the box") << std::optional(QPoint(8, 18));
+    QTest::newRow("mouse right of the text") << std::optional(QPoint(476, 18));
+    QTest::newRow("mouse above the text, top left") << std::optional(QPoint(0, 0));
+    QTest::newRow("mouse below the text, bottom right") << std::optional(QPoint(478, 36));
+    QTest::newRow("space bar") << std::optional<QPoint>();
 }
 
 void TestExitScreen::checkBoxActsAsALink() {
-    QFETCH(bool, keyboard);
+    QFETCH(std::optional<QPoint>, where);
     QCheckBox* link = exitScreen()->Check1;
+    QCOMPARE(link->geometry(), QRect(2, 136, 479, 37));
     const auto press = [&] {
-        if (keyboard)
-            QTest::keyClick(link, Qt::Key_Space);
+        if (where)
+            QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, *where);
         else
-            QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(8, link->height() / 2));
+            QTest::keyClick(link, Qt::Key_Space);
     };
     press();
     QVERIFY(!link->isChecked());

@@ -2,7 +2,6 @@
 #include "X11Keys.h"
 #include "app/WindowRegistry.h"
 #include "kit/PromptTextField.h"
-#include "kit/VerbatimTextEdit.h"
 #include "referral/ReferralForm.h"
 #include "referral/frmNagScreen2.h"
 #include "screens/frmMain.h"
@@ -11,6 +10,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -43,11 +43,11 @@ private slots:
     void enterInTheMessageFieldStartsANewLine();
     void pastedSpacesStay();
     void longEntriesAreKeptWhole();
-    void messageKeepsWhatWasEntered_data();
-    void messageKeepsWhatWasEntered();
+    void messageReadsAsEnteredWithCrLfBreaks_data();
+    void messageReadsAsEnteredWithCrLfBreaks();
     void typedLineBreaksReadAsCrLf();
-    void pastedTextKeepsItsLineBreaks();
-    void editingKeepsTheBreaksAroundIt();
+    void pastedLineBreaksReadAsCrLf();
+    void editingKeepsTheTextAroundIt();
     void tabOrderRunsThroughTheFormAsDesigned();
 
 private:
@@ -332,28 +332,40 @@ void TestReferralFields::longEntriesAreKeptWhole() {
     QCOMPARE(form()->txtName->text().size(), longName.size());
 }
 
-void TestReferralFields::messageKeepsWhatWasEntered_data() {
+void TestReferralFields::messageReadsAsEnteredWithCrLfBreaks_data() {
     QTest::addColumn<QString>("entered");
-    QTest::newRow("lone CR") << "one\rtwo";
-    QTest::newRow("lone LF") << "one\ntwo";
-    QTest::newRow("CR LF") << "one\r\ntwo";
-    QTest::newRow("LF CR") << "one\n\rtwo";
-    QTest::newRow("CR CR LF LF") << "\r\r\n\n";
-    QTest::newRow("line separator") << QStringLiteral("one\u2028two");
-    QTest::newRow("paragraph separator") << QStringLiteral("one\u2029two");
-    QTest::newRow("no-break space") << QStringLiteral("one\u00a0two");
-    QTest::newRow("the document's frame marks") << QStringLiteral("a\ufdd0b\ufdd1c");
-    QTest::newRow("tab, form feed, vertical tab") << "a\tb\fc\vd";
-    QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("x");
-    QTest::newRow("astral") << QStringLiteral("\U0001F600\r\U0001D11E");
-    QTest::newRow("breaks at both ends") << "\nmiddle\r";
-    QTest::newRow("nothing") << "";
+    QTest::addColumn<QString>("read");
+    QTest::newRow("lone CR") << "one\rtwo"
+                             << "one\r\ntwo";
+    QTest::newRow("lone LF") << "one\ntwo"
+                             << "one\r\ntwo";
+    QTest::newRow("CR LF") << "one\r\ntwo"
+                           << "one\r\ntwo";
+    QTest::newRow("LF CR") << "one\n\rtwo"
+                           << "one\r\n\r\ntwo";
+    QTest::newRow("CR CR LF LF") << "\r\r\n\n"
+                                 << "\r\n\r\n\r\n";
+    QTest::newRow("line separator") << QStringLiteral("one\u2028two") << "one\r\ntwo";
+    QTest::newRow("paragraph separator") << QStringLiteral("one\u2029two") << "one\r\ntwo";
+    QTest::newRow("no-break space") << QStringLiteral("one\u00a0two") << QStringLiteral("one\u00a0two");
+    QTest::newRow("the document's frame marks") << QStringLiteral("a\ufdd0b\ufdd1c") << "a\r\nb\r\nc";
+    QTest::newRow("tab, form feed, vertical tab") << "a\tb\fc\vd"
+                                                  << "a\tb\fc\vd";
+    QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("x")
+                         << QString(QChar(0)) + QStringLiteral("x");
+    QTest::newRow("astral") << QStringLiteral("\U0001F600\r\U0001D11E")
+                            << QStringLiteral("\U0001F600\r\n\U0001D11E");
+    QTest::newRow("breaks at both ends") << "\nmiddle\r"
+                                         << "\r\nmiddle\r\n";
+    QTest::newRow("nothing") << ""
+                             << "";
 }
 
-void TestReferralFields::messageKeepsWhatWasEntered() {
+void TestReferralFields::messageReadsAsEnteredWithCrLfBreaks() {
     QFETCH(QString, entered);
+    QFETCH(QString, read);
     form()->message().setText(entered);
-    QCOMPARE(form()->message().text(), entered);
+    QCOMPARE(form()->message().text(), read);
 }
 
 void TestReferralFields::typedLineBreaksReadAsCrLf() {
@@ -371,30 +383,30 @@ void TestReferralFields::typedLineBreaksReadAsCrLf() {
     QCOMPARE(f->message().text(), QStringLiteral("a\r\nb\r\nc\r\n"));
 }
 
-void TestReferralFields::pastedTextKeepsItsLineBreaks() {
+void TestReferralFields::pastedLineBreaksReadAsCrLf() {
     ReferralForm* f = form();
     f->message().setText(QStringLiteral("x"));
     f->txtMessage->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText(QStringLiteral("a\nb\rc\r\nd\u2028e\u00a0"));
     f->txtMessage->paste();
-    QCOMPARE(f->message().text(), QStringLiteral("xa\nb\rc\r\nd\u2028e\u00a0"));
+    QCOMPARE(f->message().text(), QStringLiteral("xa\r\nb\r\nc\r\nd\r\ne\u00a0"));
 }
 
-void TestReferralFields::editingKeepsTheBreaksAroundIt() {
+void TestReferralFields::editingKeepsTheTextAroundIt() {
     ReferralForm* f = form();
     f->message().setText(QStringLiteral("one\ntwo\rthree"));
     QTextCursor cursor = f->txtMessage->textCursor();
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral("!"));
-    QCOMPARE(f->message().text(), QStringLiteral("one\ntwo\rthree!"));
-    // Take out "two" and the break after it: the break before it stays as it was.
+    QCOMPARE(f->message().text(), QStringLiteral("one\r\ntwo\r\nthree!"));
+    // Take out "two" and the break after it.
     cursor.setPosition(4);
     cursor.setPosition(8, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    QCOMPARE(f->message().text(), QStringLiteral("one\nthree!"));
+    QCOMPARE(f->message().text(), QStringLiteral("one\r\nthree!"));
     cursor.setPosition(3);
     cursor.insertBlock(); // as Enter puts it in
-    QCOMPARE(f->message().text(), QStringLiteral("one\r\n\nthree!"));
+    QCOMPARE(f->message().text(), QStringLiteral("one\r\n\r\nthree!"));
 }
 
 void TestReferralFields::pastedSpacesStay() {

@@ -79,6 +79,21 @@ QString spacesTrimmed(QString text) {
     return text;
 }
 
+// The message field reads every kind of line break as CR LF; every other character stays.
+QString withCrLfBreaks(const QString& text) {
+    QString read;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' && text.mid(i + 1, 1) == QStringLiteral("\n"))
+            continue; // the LF that follows makes the one break
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1)
+            read += QStringLiteral("\r\n");
+        else
+            read += text.at(i);
+    }
+    return read;
+}
+
 // Random entries of every kind a user can type or paste: printable ASCII with the query's own signs,
 // control characters, line breaks of every kind, non-ASCII and characters beyond the 16-bit range.
 class EntryMaker {
@@ -333,18 +348,32 @@ void TestReferralSubmission::valuesArriveAsTypedWhateverTheyHold() {
 void TestReferralSubmission::moduleChecksReportMissingAddresses_data() {
     QTest::addColumn<QString>("ownAddress");
     QTest::addColumn<QString>("friendsAddress");
+    QTest::addColumn<QString>("entry"); // the user's message
     QTest::addColumn<QString>("message");
     QTest::newRow("own address empty") << ""
                                        << "x@y.z"
+                                       << "Hi"
                                        << "Please Enter Your Email";
     QTest::newRow("own address the prompt") << "Your Email Address"
                                             << "x@y.z"
+                                            << "Hi"
                                             << "Please Enter Your Email";
+    // The own address is checked before the message, the message before the friend's name and address.
+    QTest::newRow("own address and message missing") << ""
+                                                     << "x@y.z"
+                                                     << ""
+                                                     << "Please Enter Your Email";
+    QTest::newRow("message and friend's address missing") << "a@b.c"
+                                                          << ""
+                                                          << "Your Message"
+                                                          << "Please Enter Your Message";
     QTest::newRow("friend's address empty") << "a@b.c"
                                             << "  "
+                                            << "Hi"
                                             << "Please Enter Your Friend's Email";
     QTest::newRow("friend's address the prompt") << "a@b.c"
                                                  << "Friend's Email Address"
+                                                 << "Hi"
                                                  << "Please Enter Your Friend's Email";
 }
 
@@ -352,11 +381,12 @@ void TestReferralSubmission::moduleChecksReportMissingAddresses() {
     // The button's own checks keep these from ever reaching the module; the module checks them all the same.
     QFETCH(QString, ownAddress);
     QFETCH(QString, friendsAddress);
+    QFETCH(QString, entry);
     QFETCH(QString, message);
     TellAFriend& referral = fixture->program->tellAFriend();
     referral.strYourName = QStringLiteral("Bob");
     referral.strYourEmail = ownAddress;
-    referral.strYourMessage = QStringLiteral("Hi");
+    referral.strYourMessage = entry;
     referral.strFriendName = QStringLiteral("Ann");
     referral.strFriendEmail = friendsAddress;
     referral.Submit_TellAFriend();
@@ -411,7 +441,7 @@ void TestReferralSubmission::randomEntriesArriveAsEntered() {
             {"page", "vxms-refer-a-friend"},
             {"taf1", spacesTrimmed(name).toUtf8()},
             {"taf2", spacesTrimmed(email).toUtf8()},
-            {"taf3", spacesTrimmed(message).toUtf8()},
+            {"taf3", spacesTrimmed(withCrLfBreaks(message)).toUtf8()},
             {"taf4", spacesTrimmed(friendName).toUtf8()},
             {"taf5", spacesTrimmed(friendEmail).toUtf8()},
             {"taf6", ProductFolder.toUtf8()},

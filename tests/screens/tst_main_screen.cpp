@@ -362,6 +362,11 @@ void TestMainScreen::screenIsLaidOutAsDesigned() {
     QCOMPARE(screen->txtNumber->maxLength(), 9);
     QCOMPARE(screen->cmdNext->text(), QStringLiteral("&Find Out What is on My Mind?"));
     QCOMPARE(screen->cmdNext->geometry(), QRect(119, 216, 252, 31));
+    // The first instruction is centred on the window's axis (x = 245), as the box and Find Out are, in
+    // whatever font the desktop has; twice the centre is compared, to the pixel.
+    const QRect instruction = screen->lblMsgOne->geometry();
+    QVERIFY2(qAbs(instruction.left() * 2 + instruction.width() - 490) <= 1,
+             qPrintable(QStringLiteral("%1 + %2").arg(instruction.left()).arg(instruction.width())));
     QCOMPARE(screen->cmdExit->text(), QStringLiteral("&Exit"));
     QCOMPARE(screen->lblMsgOne->text(), QStringLiteral("Close your eyes and take a deep breath."));
     QCOMPARE(screen->lblMsgTwo->text(), QStringLiteral("Think of nine numbers"));
