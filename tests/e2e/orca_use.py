@@ -72,7 +72,7 @@ def main(executable, _base):
         reader.set_mark()
         xdotool("key", "ctrl+Left")
         # Orca reads the word, or on a busy machine (the key reaching it late) the character, at the caret.
-        reader.wait_for_speech("left control 1", "the caret's new place")
+        reader.wait_for_speech("1", "the caret's new place")
         wait_until("the program to answer after Ctrl+Left",
                    lambda: number_box.queryText().caretOffset == 0 and responsive(program, main_screen),
                    SPEECH_WAIT)
@@ -145,10 +145,15 @@ def main(executable, _base):
         activate_window(CAPTION)
         xdotool("key", "--delay", "100", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
         wait_until("the keyboard back in 'Your Name'", lambda: focused(name_field), SPEECH_WAIT)
+        reader.set_mark()
         xdotool("type", "--delay", "50", "Ann Lee")
         wait_until("the name typed", lambda: name_field.queryText().getText(0, -1) == "Ann Lee", SPEECH_WAIT)
+        # Orca drops a focus change it hears of only after a later one: each step waits for its speech.
+        reader.wait_for_speech("L e e", "the name echoed")
+        reader.set_mark()
         xdotool("key", "Tab")
         wait_until("the keyboard to leave 'Your Name'", lambda: not focused(name_field), SPEECH_WAIT)
+        reader.wait_for_speech("Refer A Friend Now push button", "the button after the name")
         reader.set_mark()
         xdotool("key", "shift+Tab")
         wait_until("the keyboard back in 'Your Name'", lambda: focused(name_field), SPEECH_WAIT)
