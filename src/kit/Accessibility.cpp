@@ -1,8 +1,10 @@
 #include "kit/Accessibility.h"
 
+#include "kit/AccessibleText.h"
 #include "kit/ClickableLabel.h"
 
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QMessageBox>
 
 namespace numivex {
@@ -90,6 +92,8 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (QAccessibleInterface* field = textFieldInterface(className, object))
+        return field;
     if (named(className, ClickableLabel::staticMetaObject))
         return new AccessibleLink(static_cast<ClickableLabel*>(widget));
     if (named(className, QMessageBox::staticMetaObject))
@@ -106,10 +110,49 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
     return nullptr;
 }
 
+// A screen reader keeps the states it once read of an object, and Qt tells it of only one of them changing
+// (showing), not the other one it looks at (visible). So a window shown again is handed to it as new
+// objects, whose states it reads afresh; the objects it knew of the hidden window are gone.
+class ContentsReporter final : public QObject {
+public:
+    explicit ContentsReporter(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::Show)
+            return false;
+        if (shownBefore_)
+            forget(window_);
+        shownBefore_ = true;
+        return false;
+    }
+
+private:
+    // Qt makes a new interface, under a new identity, the next time anything asks for one of these.
+    static void forget(QWidget* widget) {
+        for (QObject* child : widget->children()) {
+            auto* inner = qobject_cast<QWidget*>(child);
+            if (inner && !inner->isWindow())
+                forget(inner);
+        }
+        if (QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(node));
+    }
+
+    QWidget* window_;
+    bool shownBefore_ = false;
+};
+
 } // namespace
 
 void installAccessibleInterfaces() {
     QAccessible::installFactory(kitInterface);
+}
+
+void reportContentsWhenShown(QWidget* window) {
+    new ContentsReporter(window);
 }
 
 } // namespace numivex

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace numivex {
 
 // Makes the accessibility tree that screen readers read say what the program's windows and the kit's widgets
@@ -10,5 +12,9 @@ namespace numivex {
 // Qt keeps one list of accessibility factories for the whole process. Installing ours again changes
 // nothing, and the factory keeps no state of its own, so every run of the program may call this.
 void installAccessibleInterfaces();
+
+// Each time `window` is shown again, screen readers are handed its contents afresh: a screen reader
+// remembers the states it read while the window was hidden, and would otherwise find the window empty.
+void reportContentsWhenShown(QWidget* window);
 
 } // namespace numivex

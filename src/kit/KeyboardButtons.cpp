@@ -1,36 +1,79 @@
 #include "kit/KeyboardButtons.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QWidget>
 
 namespace numivex {
 
-void enterPressesFocusedButton(QWidget* window, QAbstractButton* defaultButton) {
-    const QPointer<QAbstractButton> fallback(defaultButton);
-    const auto enter = [window, fallback] {
-        auto* focused = qobject_cast<QPushButton*>(window->focusWidget());
+namespace {
+
+// Enter and Esc as the window's own keys: they are handled when the key reaches the window, after the
+// focused control passed it on. A shortcut would take them before anything else sees them, the screen
+// reader's key listener included, so a screen reader's own command on keypad Enter would press a button.
+class WindowKeys final : public QObject {
+public:
+    WindowKeys(QWidget* window, QAbstractButton* defaultButton)
+        : QObject(window), window_(window), default_(defaultButton) {}
+
+    void setCancelButton(QAbstractButton* cancel) { cancel_ = cancel; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // As a shortcut on the bare key would: keypad Enter counts as Enter, any other modifier makes
+        // another key.
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            enter();
+            return true;
+        case Qt::Key_Escape:
+            if (!cancel_)
+                return false;
+            if (cancel_->isEnabled())
+                cancel_->click();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void enter() {
+        auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
         if (focused && focused->isEnabled())
             focused->click();
-        else if (fallback && fallback->isEnabled())
-            fallback->click();
-    };
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter})
-        QObject::connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, window, enter);
+        else if (default_ && default_->isEnabled())
+            default_->click();
+    }
+
+    QWidget* window_;
+    QPointer<QAbstractButton> default_;
+    QPointer<QAbstractButton> cancel_;
+};
+
+WindowKeys* installWindowKeys(QWidget* window, QAbstractButton* defaultButton) {
+    auto* keys = new WindowKeys(window, defaultButton);
+    window->installEventFilter(keys);
+    return keys;
+}
+
+} // namespace
+
+void enterPressesFocusedButton(QWidget* window, QAbstractButton* defaultButton) {
+    installWindowKeys(window, defaultButton);
 }
 
 void setDefaultAndCancelButtons(QWidget* window, QAbstractButton* defaultButton,
                                 QAbstractButton* cancelButton) {
-    enterPressesFocusedButton(window, defaultButton);
-
-    const QPointer<QAbstractButton> cancel(cancelButton);
-    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, window,
-                     [cancel] {
-                         if (cancel && cancel->isEnabled())
-                             cancel->click();
-                     });
+    installWindowKeys(window, defaultButton)->setCancelButton(cancelButton);
 }
 
 } // namespace numivex

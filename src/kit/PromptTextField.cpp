@@ -70,11 +70,40 @@ void PromptTextField::restorePromptOnLeave() {
         setText(prompt_);
 }
 
+void PromptTextField::deliverGotFocus() {
+    if (!gotFocusPending_)
+        return;
+    gotFocusPending_ = false;
+    emit gotFocus();
+}
+
 bool PromptTextField::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && movedWithinTheWindow(event))
-        emit gotFocus();
-    else if (event->type() == QEvent::FocusOut && movedWithinTheWindow(event))
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (!movedWithinTheWindow(event))
+            break;
+        // Qt tells screen readers of the new focus only after this event. Taking the prompt out now would
+        // reach them first, as a text change in a field that already says it has the focus, which they take
+        // as the focus having arrived unannounced: the field would never be read out. So the prompt goes
+        // once the focus change is told.
+        gotFocusPending_ = true;
+        QMetaObject::invokeMethod(this, &PromptTextField::deliverGotFocus, Qt::QueuedConnection);
+        break;
+    case QEvent::FocusOut:
+        if (!movedWithinTheWindow(event))
+            break;
+        deliverGotFocus();
         emit lostFocus();
+        break;
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        // Keys typed at once land in the emptied field, not after the prompt.
+        deliverGotFocus();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -29,7 +29,8 @@ public:
     void restorePromptOnLeave();
 
 signals:
-    // The user moved the focus into or out of the field (not a switch between windows).
+    // The user moved the focus into or out of the field (not a switch between windows). The move in is told
+    // once Qt has told screen readers of it (before any key typed into the field, and before the move out).
     void gotFocus();
     void lostFocus();
 
@@ -37,7 +38,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void deliverGotFocus();
+
     QLineEdit* line_ = nullptr;
+    bool gotFocusPending_ = false;
     QPlainTextEdit* multiLine_ = nullptr;
     QString prompt_;
 };

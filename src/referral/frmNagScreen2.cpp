@@ -1,6 +1,8 @@
 #include "referral/frmNagScreen2.h"
 
+#include "kit/Accessibility.h"
 #include "kit/ClickableLabel.h"
+#include "kit/FocusRing.h"
 #include "kit/KeyboardButtons.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
@@ -97,6 +99,8 @@ frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
     // No default and no cancel button here: Enter presses the focused push button only, Esc does nothing.
     enterPressesFocusedButton(this);
 
+    showKeyboardFocus(this);
+    reportContentsWhenShown(this);
     look::centreOnScreen(this);
 }
 
@@ -115,6 +119,8 @@ void frmNagScreen2::Form_Load() {
     const auto messages = exitscreen::supportMessages();
     const auto index = std::clamp(static_cast<int>(std::floor(draw * 4.0f)), 0, 3);
     Label2->setText(messages[static_cast<std::size_t>(index)]);
+    // Read out when the screen appears, as a dialog's text is, while the keyboard stays on Exit.
+    setAccessibleDescription(Label2->text());
 
     // On top of every other window, shown without taking the focus from the window that has it.
     setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -1,6 +1,8 @@
 #include "screens/ReadingScreen.h"
 
+#include "kit/Accessibility.h"
 #include "kit/ClickableLabel.h"
+#include "kit/FocusRing.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
 #include "platform/TaskBar.h"
@@ -53,6 +55,9 @@ ReadingScreen::ReadingScreen(ScreenHost& program, const ReadingScreenDesign& des
     setCentralWidget(client);
     buildBands(design);
     buildMenuBar(design);
+
+    showKeyboardFocus(this);
+    reportContentsWhenShown(this);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();

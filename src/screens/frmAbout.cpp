@@ -2,6 +2,7 @@
 
 #include "kit/Attempt.h"
 #include "kit/ClickableLabel.h"
+#include "kit/FocusRing.h"
 #include "kit/KeyboardButtons.h"
 #include "kit/Look.h"
 #include "kit/PushButton.h"
@@ -79,6 +80,7 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     cmdOK->setFocus();
     setDefaultAndCancelButtons(this, cmdOK, cmdOK);
+    showKeyboardFocus(this);
 
     look::centreOnScreen(this);
 }

@@ -68,6 +68,13 @@ frmDisplay::frmDisplay(ScreenHost& program) : ReadingScreen(program, resultScree
     setDefaultAndCancelButtons(this, cmdExit, cmdExit);
 }
 
+void frmDisplay::showEvent(QShowEvent* event) {
+    // What the screen is for, read out when it appears while the keyboard stays on Back.
+    setAccessibleDescription(lblThoughtReading->text() + QStringLiteral(". ") +
+                             lblThoughtDesc->text().trimmed());
+    ReadingScreen::showEvent(event);
+}
+
 void frmDisplay::cmdBack_Click() {
     ScreenHost& program = program_;
     attempt([this] { close(); });

@@ -26,6 +26,9 @@ public:
     void mnuExit_Click() override;
 
     void Form_Unload() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace numivex

@@ -6,6 +6,7 @@
 #include "web/PublisherSite.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +33,21 @@ QWidget* keyboardTarget() {
 
 const QString ProperAddress = QStringLiteral("message: Please Enter Proper Email Address");
 
+// A screen reader that takes keypad Enter for itself (Orca's Where Am I), as the accessibility bridge does:
+// it sees each key before the program's widgets and keeps the ones the screen reader claims.
+class ScreenReaderKeys : public QObject {
+public:
+    ScreenReaderKeys() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_Enter && key->modifiers() == Qt::KeypadModifier;
+    }
+};
+
 } // namespace
 
 // Every screen by keyboard alone: Enter presses the focused push button (or the default button), keypad
@@ -47,6 +63,8 @@ private slots:
     void enterEscAndSpaceOnEveryScreen();
     void accessKeysActOnTheFirstPress_data();
     void accessKeysActOnTheFirstPress();
+    void keysAScreenReaderTakesPressNothing_data();
+    void keysAScreenReaderTakesPressNothing();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen_data();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen();
 
@@ -222,6 +240,44 @@ void TestKeyboardUse::accessKeysActOnTheFirstPress() {
     }
 
     QTRY_COMPARE(outcome(), expected);
+}
+
+void TestKeyboardUse::keysAScreenReaderTakesPressNothing_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("main, number box, keypad Enter under Orca") << "main"
+                                                               << "txtNumber";
+    QTest::newRow("main, Find Out, keypad Enter under Orca") << "main"
+                                                             << "cmdNext";
+    QTest::newRow("main, Exit, keypad Enter under Orca") << "main"
+                                                         << "cmdExit";
+    QTest::newRow("result, Back, keypad Enter under Orca") << "result"
+                                                           << "cmdBack";
+    QTest::newRow("about, OK, keypad Enter under Orca") << "about"
+                                                        << "cmdOK";
+    QTest::newRow("exit, Exit, keypad Enter under Orca") << "exit"
+                                                         << "cmdClose";
+    QTest::newRow("exit, Refer A Friend Now, keypad Enter under Orca") << "exit"
+                                                                       << "cmdSubmit";
+}
+
+// Keys the screen reader claims never reach the program: nothing is pressed, nothing changes. Enter itself
+// still works (the table above), since the screen reader leaves it alone.
+void TestKeyboardUse::keysAScreenReaderTakesPressNothing() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QWidget* window = fixture->bringUp(screen);
+    auto* focused = window->findChild<QWidget*>(control);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    const QStringList before = outcome();
+    const ScreenReaderKeys orca;
+
+    press(focused, KeypadEnter);
+
+    QTest::qWait(150); // what a key does late (a button's press animation) would have happened by now
+    QCOMPARE(outcome(), before);
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 void TestKeyboardUse::closingAReadingScreenHandsTheKeyboardToTheExitScreen_data() {

@@ -183,12 +183,13 @@ void TestReferralFields::realFocusMovesRunTheHandlers() {
     ReferralForm* f = form();
     ProgramFixture::activate(screen);
     f->txtName->setFocus(Qt::TabFocusReason);
-    QCOMPARE(f->txtName->text(), QString());
+    QTRY_COMPARE(f->txtName->text(), QString());
     f->txtEmail->setFocus(Qt::TabFocusReason);
     QCOMPARE(f->txtName->text(), QStringLiteral("Your Name"));
-    QCOMPARE(f->txtEmail->text(), QString());
+    QTRY_COMPARE(f->txtEmail->text(), QString());
     // Tabbing into the untouched message field leaves its text as it is.
     f->txtMessage->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents(); // the prompt goes after the focus change is told
     QCOMPARE(f->message().text(), QStringLiteral("Your Message\r\n"));
     QCOMPARE(f->txtEmail->text(), QStringLiteral("Your Email Address"));
 }
