@@ -16,10 +16,11 @@ test_packages=(xvfb openbox xdotool x11-utils dbus at-spi2-core python3 python3-
                python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils)
 
 # The Windows build: a MinGW cross compiler, the host Qt tools the cross-built Qt runs at build time, icon and
-# installer makers (dpkg-dev unpacks the Qt source); its checks run the installer under Wine on a virtual X
-# server and read the screen with OCR.
+# installer makers (dpkg-dev unpacks the Qt source), the signing tool; its checks run the installer under Wine
+# on a virtual X server, read the screen with OCR and sign with a throwaway certificate (openssl).
 windows_packages=(cmake ninja-build dpkg-dev xz-utils qt6-base-dev-tools g++-mingw-w64-x86-64-posix mingw-w64-tools
-                  icoutils nsis wine64 fonts-wine xvfb openbox xdotool x11-utils imagemagick tesseract-ocr python3)
+                  icoutils nsis osslsigncode wine64 fonts-wine xvfb openbox xdotool x11-utils imagemagick
+                  tesseract-ocr python3 openssl)
 
 wanted=("${build_packages[@]}")
 for flag in "$@"; do
