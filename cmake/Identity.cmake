@@ -2,6 +2,17 @@
 # (window captions, --version, the desktop entry, the software centre data and the package) takes these.
 set(NUMIVEX_PRODUCT_NAME "${PROJECT_NAME}")
 set(NUMIVEX_VERSION "${PROJECT_VERSION}")
+# The Windows installer's upgrade checks build an older release from the same tree beside this one
+# (scripts/windows/test.sh); nothing else should set this.
+set(NUMIVEX_VERSION_OVERRIDE "" CACHE STRING "Another MAJOR.MINOR version to build as, for upgrade checks")
+if(NUMIVEX_VERSION_OVERRIDE)
+  set(NUMIVEX_VERSION "${NUMIVEX_VERSION_OVERRIDE}")
+endif()
+if(NOT NUMIVEX_VERSION MATCHES "^([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "The version '${NUMIVEX_VERSION}' is not MAJOR.MINOR")
+endif()
+set(NUMIVEX_VERSION_MAJOR "${CMAKE_MATCH_1}")
+set(NUMIVEX_VERSION_MINOR "${CMAKE_MATCH_2}")
 set(NUMIVEX_ORGANIZATION_NAME "Vellumor Softwares")
 set(NUMIVEX_ORGANIZATION_DOMAIN "vellumorsoftwares.com")
 # Reverse-DNS name of the publisher's site plus the product: the desktop entry's, the icon's and the

@@ -20,10 +20,11 @@ test_packages=(xvfb openbox xdotool x11-utils dbus at-spi2-core python3 python3-
                libxcb-xtest0-dev orca speech-dispatcher speech-dispatcher-audio-plugins python3-speechd)
 
 # The Windows build: a MinGW cross compiler, the host Qt tools the cross-built Qt runs at build time, icon and
-# installer makers (dpkg-dev unpacks the Qt source); its checks run the installer under Wine on a virtual X
-# server and read the screen with OCR.
+# installer makers (dpkg-dev unpacks the Qt source), the signing tool; its checks run the installer under Wine
+# on a virtual X server, read the screen with OCR and sign with a throwaway certificate (openssl).
 windows_packages=(cmake ninja-build dpkg-dev xz-utils qt6-base-dev-tools g++-mingw-w64-x86-64-posix mingw-w64-tools
-                  icoutils nsis wine64 fonts-wine xvfb openbox xdotool x11-utils imagemagick tesseract-ocr python3)
+                  icoutils nsis osslsigncode wine64 fonts-wine xvfb openbox xdotool x11-utils imagemagick
+                  tesseract-ocr python3 openssl)
 
 # The settings text's fuzz driver (tests/fuzz, never built by default) needs clang and its libFuzzer runtime.
 fuzz_packages=(clang libclang-rt-14-dev)

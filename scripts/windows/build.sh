@@ -3,10 +3,13 @@
 # it is kept in a cache outside the repository), builds NumivexApp.exe against it, gathers the program with
 # what it needs and wraps it in a 64-bit installer, build-windows/numivex-<version>-setup.exe.
 # Extra arguments go to CMake's configure step (e.g. -DNUMIVEX_BASE_ADDRESS=http://www.example.org).
+# NUMIVEX_WINDOWS_BUILD names another build folder (the checks build an older version beside this one).
+# With NUMIVEX_SIGN_CERT and NUMIVEX_SIGN_KEY set, the program, the uninstaller and the installer are signed
+# (scripts/windows/sign.sh says how).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
-build=build-windows
+build=${NUMIVEX_WINDOWS_BUILD:-build-windows}
 
 step_started=$SECONDS
 step_done() { echo "== $1: $((SECONDS - step_started)) s" >&2; step_started=$SECONDS; }
@@ -31,9 +34,20 @@ cmake --build "$build" --target numivex_windows_folder
 step_done "NumivexApp.exe"
 
 folder=$(sed -n "s/^NUMIVEX_WINDOWS_FOLDER:[A-Z]*=//p" "$build/CMakeCache.txt")
-
-# The installer installs exactly the gathered files, and its uninstaller removes exactly those.
 lists="$build/windows"
+
+signing=()
+if [ -n "${NUMIVEX_SIGN_CERT:-}${NUMIVEX_SIGN_KEY:-}" ]; then
+    sign="bash $repo/scripts/windows/sign.sh"
+    build_value() { sed -n "s/^!define $1 \"\(.*\)\"$/\1/p" "$lists/build.nsh"; }
+    # The gathered folder holds a fresh copy of the program each time.
+    $sign "$folder/NumivexApp.exe" "$(build_value NAME)" "$(build_value BASE_ADDRESS)"
+    signing=(-DSIGN="$sign")
+    step_done "signing NumivexApp.exe"
+fi
+
+# The installer installs exactly the gathered files, and its uninstaller removes exactly those; neither
+# starts while one of them is in use.
 mkdir -p "$lists"
 (
     cd "$folder"
@@ -57,8 +71,17 @@ mkdir -p "$lists"
     done
 ) >"$lists/uninstall-files.nsh"
 
+(
+    cd "$folder"
+    find . -type f | sort | while read -r file; do
+        file=${file#./}
+        printf '!insertmacro FILE_IN_USE "%s"\n' "${file//\//\\}"
+    done
+) >"$lists/check-files.nsh"
+
 makensis -V2 -DBUILD="$repo/$lists/build.nsh" -DFILES_IN="$repo/$lists/install-files.nsh" \
-    -DFILES_OUT="$repo/$lists/uninstall-files.nsh" packaging/windows/numivex.nsi
+    -DFILES_OUT="$repo/$lists/uninstall-files.nsh" -DFILES_CHECK="$repo/$lists/check-files.nsh" \
+    "${signing[@]}" packaging/windows/numivex.nsi
 installer=$(sed -n 's/^!define OUTFILE "\(.*\)"$/\1/p' "$lists/build.nsh")
 step_done "installer"
 echo "Windows installer: $installer ($(du -h "$installer" | cut -f1); the program folder is $(du -sh "$folder" | cut -f1))"

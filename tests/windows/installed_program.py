@@ -1,6 +1,8 @@
 """Installs Numivex under Wine from its installer, drives the installed program by keyboard, and uninstalls
-it again: silently for all users (the default), then for the current user. Usage (inside
-tests/e2e/private-desktop.sh): installed_program.py INSTALLER BASE_ADDRESS SHOTS_FOLDER"""
+it again: silently for all users (the default), then for the current user; then, given an older build, the
+installer beside other copies in the same prefix (installer_cases.py). Usage (inside
+tests/e2e/private-desktop.sh): installed_program.py INSTALLER BASE_ADDRESS SHOTS_FOLDER [OLDER_INSTALLER
+SIGNING_FOLDER]"""
 
 import datetime
 import os
@@ -8,6 +10,7 @@ import struct
 import sys
 import time
 
+from installer_cases import InstallerCases
 from wine_desktop import (BrowserStandIn, CheckFailed, Screen, WinePrefix, press, screen_contains,
                           type_text, wait_until, windows)
 
@@ -224,12 +227,15 @@ class Checks:
 
 def main():
     installer, base_address, shots = sys.argv[1:4]
+    older = sys.argv[4:6]
     started = time.monotonic()
     checks = None
     failed = 0
     try:
         checks = Checks(installer, base_address, shots)
         checks.run()
+        if older:
+            InstallerCases(checks, installer, *older).run()
     except CheckFailed as failure:
         print(f"Wine check failed: {failure}", file=sys.stderr)
         failed = 1

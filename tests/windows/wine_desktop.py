@@ -37,10 +37,10 @@ class WinePrefix:
         self.wait_idle()
         self.boot_seconds = time.monotonic() - started
 
-    def run(self, *command, timeout=60, check=True, status=False):
+    def run(self, *command, timeout=60, check=True, status=False, env=None):
         """Runs a Windows command to its end and returns its standard output (its exit status with
-        status=True)."""
-        done = subprocess.run([WINE, *command], env=self.env, capture_output=True, text=True,
+        status=True). env holds variables to set besides the prefix's own."""
+        done = subprocess.run([WINE, *command], env=dict(self.env, **(env or {})), capture_output=True, text=True,
                               timeout=timeout, errors="replace")
         if check and done.returncode != 0:
             raise CheckFailed(f"{' '.join(command)} ended with status {done.returncode}: {done.stderr.strip()}")
