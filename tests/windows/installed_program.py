@@ -16,6 +16,8 @@ from wine_desktop import (BrowserStandIn, CheckFailed, Screen, WinePrefix, press
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Numivex"
 CAPTION = "Numivex v1.10"
+# The inside of the main screen's number box in its window at 96 dpi, within the focus ring: x, y, w, h.
+NUMBER_BOX_INSIDE = (158, 212, 175, 23)
 READING_48 = "Of a dressing room, private place, health, remote news"
 
 
@@ -154,7 +156,8 @@ class Checks:
         self.passes("a second copy is refused with 'Application is already running'; the first runs on")
 
         type_text(main, "123456789")
-        screen_contains(self.screen, main, "main-screen-number", "123456789")
+        # Inside the number box only: OCR runs the digits into the focus ring drawn around it.
+        screen_contains(self.screen, main, "main-screen-number", "123456789", region=NUMBER_BOX_INSIDE)
         press(main, "Return")
         result = wait_until("the result screen", lambda: [w for w in windows(CAPTION) if w != main], 30)[0]
         if windows(CAPTION) != [result]:
@@ -164,7 +167,7 @@ class Checks:
 
         press(result, "alt+b")
         wait_until("the main screen again", lambda: windows(CAPTION) == [main], 30)
-        screen_contains(self.screen, main, "main-screen-after-back", "123456789")
+        screen_contains(self.screen, main, "main-screen-after-back", "123456789", region=NUMBER_BOX_INSIDE)
         self.passes("Back shows the main screen with the number kept")
 
         press(main, "alt+h", "v")

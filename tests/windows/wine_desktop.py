@@ -157,14 +157,17 @@ class Screen:
         subprocess.run(["import", "-window", str(window), path], check=True, capture_output=True)
         return path
 
-    def text(self, window, name):
-        """The text OCR reads in the window, read twice: as shown, and with light and dark swapped, so that
-        light text on dark bands is read as well."""
+    def text(self, window, name, region=None):
+        """The text OCR reads in the window (or in a region of it, x, y, width, height in pixels), read twice:
+        as shown, and with light and dark swapped, so that light text on dark bands is read as well."""
         shot = self.shot(window, name)
+        # A margin of the region's own background keeps OCR from taking its edge for a letter.
+        crop = (["-crop", "{2}x{3}+{0}+{1}".format(*region), "+repage", "-bordercolor", "white", "-border", "12"]
+                if region else [])
         found = []
         for variant, options in (("plain", []), ("negated", ["-negate"])):
             scaled = os.path.join(self.folder, f".{name}-{variant}.png")
-            subprocess.run(["convert", shot, "-colorspace", "Gray", *options, "-resize", "300%", scaled],
+            subprocess.run(["convert", shot, *crop, "-colorspace", "Gray", *options, "-resize", "300%", scaled],
                            check=True)
             done = subprocess.run(["tesseract", scaled, "-", "--psm", "11"], capture_output=True, text=True)
             os.remove(scaled)
@@ -172,12 +175,13 @@ class Screen:
         return " ".join(" ".join(found).split())
 
 
-def screen_contains(screen, window, name, *phrases, timeout=60.0):
-    """Waits until OCR reads every phrase in the window (case and spacing ignored); returns the text read."""
+def screen_contains(screen, window, name, *phrases, timeout=60.0, region=None):
+    """Waits until OCR reads every phrase in the window, or in a region of it (case and spacing ignored);
+    returns the text read."""
     last = {"text": ""}
 
     def all_read():
-        last["text"] = screen.text(window, name)
+        last["text"] = screen.text(window, name, region)
         folded = last["text"].casefold()
         return all(" ".join(p.split()).casefold() in folded for p in phrases)
 
