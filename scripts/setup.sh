@@ -12,8 +12,11 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 # The end-to-end checks drive the real program on a virtual X server through the accessibility tree. The
 # package checks run the desktop entry and software centre validators and lintian, install into a staging
 # root (fakeroot when not root), start the program through its desktop entry (gio) and read its ELF (readelf).
+# The release checks build the packages twice under another clock (faketime), file listing order (disorderfs)
+# and locale (made from the locales package's sources), and report differences with diffoscope.
 test_packages=(xvfb openbox xdotool x11-utils dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
-               python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils)
+               python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils
+               diffoscope-minimal disorderfs faketime locales)
 
 # The Windows build: a MinGW cross compiler, the host Qt tools the cross-built Qt runs at build time, icon and
 # installer makers (dpkg-dev unpacks the Qt source); its checks run the installer under Wine on a virtual X
