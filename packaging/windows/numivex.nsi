@@ -7,6 +7,8 @@ Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
+; The files keep no modification time (the time of the build), so that every build gives the same installer.
+SetDateSave off
 
 !include "${BUILD}"
 !define PROGRAM "NumivexApp.exe"

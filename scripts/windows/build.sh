@@ -4,6 +4,8 @@
 # what it needs and wraps it in a 64-bit installer, build-windows/numivex-<version>-setup.exe.
 # Extra arguments go to CMake's configure step (e.g. -DNUMIVEX_BASE_ADDRESS=http://www.example.org).
 set -euo pipefail
+# The installer's file lists are sorted, in the same order whatever the builder's locale.
+export LC_ALL=C
 cd "$(dirname "$0")/../.."
 repo=$PWD
 build=build-windows
