@@ -3,8 +3,10 @@
 # No folder names in the objects (debug information, __FILE__): the linker's build id is a hash of the whole
 # program, its debug information included, so the name of the folder would change even the stripped program.
 # Paths in the build folder map to "build", all others in the source folder to ".".
+# (For C++ only: the Windows resource compiler takes no such option.)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>"
+                      "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
 endif()
 
 # The tools that the build runs take the release's time in place of the time of the build or of a file's
