@@ -9,9 +9,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
                       "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
 endif()
 
-# The tools that the build runs take the release's time in place of the time of the build or of a file's
-# modification: Qt's resource compiler, for one, would otherwise stamp each built-in file with the time its
-# copy was checked out.
+# The tools that the build's own commands run take the release's time in place of the time of the build or
+# of a file's modification: Qt's resource compiler would otherwise stamp each built-in file with the time its
+# copy was checked out, and MinGW's strip, run when the Windows program folder is gathered, would write the
+# time of gathering into the header of the program and of every DLL.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
                              "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${NUMIVEX_SOURCE_DATE_EPOCH}")
 
