@@ -24,10 +24,11 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 
-# The package checks look at how the release program is built and packed (its hardening flags among them);
-# scripts/test.sh runs them. A sanitized program is not one to package.
+# The package and release checks look at how the release program is built and packed (its hardening flags
+# among them, and whether two builds are the same bytes); scripts/test.sh runs them. A sanitized program is not
+# one to package.
 status=0
-(cd build-sanitized && ctest --output-on-failure --timeout 600 --label-exclude package) || status=$?
+(cd build-sanitized && ctest --output-on-failure --timeout 600 --label-exclude 'package|release') || status=$?
 
 if compgen -G "$reports/*" >/dev/null; then
     echo "Sanitizer reports:" >&2

@@ -13,6 +13,8 @@ ManifestDPIAware true
 SetCompressor /SOLID lzma
 ; A file that cannot be written stops the installation rather than being skipped: never two versions mixed.
 AllowSkipFiles off
+; The files keep no modification time (the time of the build), so that every build gives the same installer.
+SetDateSave off
 
 !include "${BUILD}"
 !define PROGRAM "NumivexApp.exe"

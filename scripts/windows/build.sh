@@ -7,6 +7,8 @@
 # With NUMIVEX_SIGN_CERT and NUMIVEX_SIGN_KEY set, the program, the uninstaller and the installer are signed
 # (scripts/windows/sign.sh says how).
 set -euo pipefail
+# The installer's file lists are sorted, in the same order whatever the builder's locale.
+export LC_ALL=C
 cd "$(dirname "$0")/../.."
 repo=$PWD
 build=${NUMIVEX_WINDOWS_BUILD:-build-windows}

@@ -3,8 +3,9 @@
 # tree as an older version (build-windows-older), signed with a throwaway certificate; checks the program's
 # resources and the signatures, then installs under Wine on a private virtual desktop, drives the installed
 # program by keyboard, upgrades, downgrades and uninstalls (tests/windows/installed_program.py and
-# installer_cases.py). Screenshots of each screen are left in build-windows/wine-shots/. Exits non-zero when
-# anything fails. Extra arguments go to CMake's configure step.
+# installer_cases.py). Screenshots of each screen are left in build-windows/wine-shots/. Then builds it
+# once more, elsewhere and otherwise, and checks that it is the same bytes (tests/release/reproducible-windows.sh).
+# Exits non-zero when anything fails. Extra arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/setup.sh --tests --windows
@@ -41,3 +42,4 @@ python3 tests/windows/resources.py "build-windows/NumivexApp/NumivexApp.exe"
 bash tests/e2e/private-desktop.sh /usr/bin/python3 tests/windows/installed_program.py \
     "$(installer build-windows)" "$(cache_value NUMIVEX_BASE_ADDRESS build-windows)" "$PWD/build-windows/wine-shots" \
     "$(installer build-windows-older)" "$signing"
+bash tests/release/reproducible-windows.sh . build-windows build-windows/release-check "$@"
