@@ -6,7 +6,7 @@ review, empty prompt fields are read out, and a field is read with its whole tex
 import pyatspi
 
 from numivex_desktop import (CheckFailed, RunningProgram, activate_window, descendants, focused, run_check,
-                             showing_frame_with, wait_until, xdotool)
+                             settled_keyboard, showing_frame_with, wait_until, xdotool)
 from screen_reader_session import SPEECH_WAIT, ScreenReader, words
 
 CAPTION = "Numivex v1.10"
@@ -28,6 +28,16 @@ def responsive(program, frame):
         return False
 
 
+def away_and_back():
+    """Takes the keyboard from the program's window and gives it back, as a user switching desktops does: the
+    screen reader hears the window become active again."""
+    window = settled_keyboard()
+    xdotool("set_desktop", "1")
+    wait_until("another desktop", lambda: settled_keyboard() != window)
+    xdotool("set_desktop", "0")
+    activate_window(CAPTION)
+
+
 def message_box_showing(program):
     return any(frame.name == "Numivex" for frame in program.showing_frames())
 
@@ -42,7 +52,8 @@ def main(executable, _base):
         number_box = RunningProgram.find(main_screen, "text", "Nine-digit number")
         activate_window(CAPTION)
         wait_until("the keyboard in the number box", lambda: focused(number_box), SPEECH_WAIT)
-        reader.wait_for_speech("Numivex v1.10 frame. Nine-digit number text.", "the main screen appearing")
+        reader.wait_for_speech("Numivex v1.10 frame. Nine-digit number text.", "the main screen appearing",
+                               again=away_and_back)
 
         # Enter with an empty box: the message box is read as an alert.
         reader.set_mark()
@@ -149,7 +160,8 @@ def main(executable, _base):
         xdotool("type", "--delay", "50", "Ann Lee")
         wait_until("the name typed", lambda: name_field.queryText().getText(0, -1) == "Ann Lee", SPEECH_WAIT)
         # Orca drops a focus change it hears of only after a later one: each step waits for its speech.
-        reader.wait_for_speech("L e e", "the name echoed")
+        reader.wait_for_speech("L e e", "the name echoed",
+                               again=lambda: xdotool("key", "BackSpace", "BackSpace", "BackSpace", "L", "e", "e"))
         reader.set_mark()
         xdotool("key", "Tab")
         wait_until("the keyboard to leave 'Your Name'", lambda: not focused(name_field), SPEECH_WAIT)

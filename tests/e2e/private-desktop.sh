@@ -38,14 +38,30 @@ wait_for() { # wait_for PID LOG COMMAND...: until COMMAND succeeds while PID run
     done
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-wait_for "$!" "$work/xvfb.log" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started+=($!)
-wait_for "$!" "$work/openbox.log" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+# The X server and the window manager. Another desktop ending at the same moment can take the new server's
+# display with it (its server removes its files as it goes), so a window manager that cannot reach the
+# display gets a new server, up to three times.
+start_x() {
+    local attempt
+    for attempt in 1 2 3; do
+        rm -f "$work/display"
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+        xvfb=$!
+        started+=("$xvfb")
+        wait_for "$xvfb" "$work/xvfb.log" test -s "$work/display" || continue
+        export DISPLAY=":$(head -n 1 "$work/display")"
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        started+=($!)
+        if wait_for "$!" "$work/openbox.log" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+        then
+            return 0
+        fi
+        echo "private-desktop: the desktop did not come up (attempt $attempt); starting another X server" >&2
+        kill "$xvfb" 2>/dev/null || true
+    done
+    return 1
+}
+start_x
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
 started+=($!)

@@ -16,6 +16,10 @@ from numivex_desktop import CheckFailed, wait_until
 SPEECH_WAIT = float(os.environ.get("NUMIVEX_SPEECH_WAIT_SECONDS", "60"))
 
 
+class ScreenReaderEnded(CheckFailed):
+    pass
+
+
 def words(text):
     """Text as a reader hears it: words only, in lower case, one space apart (speech-dispatcher and Orca
     handle punctuation in their own ways)."""
@@ -76,8 +80,10 @@ class ScreenReader:
         return any(process.poll() is not None for process in self.processes)
 
     def _check_running(self, what):
-        if self._died():
-            raise CheckFailed(f"{what} ended early; see {self.folder}")
+        for process in self.processes:
+            if process.poll() is not None:
+                raise ScreenReaderEnded(f"{what}: {process.args[0]} ended early with status "
+                                        f"{process.returncode}; see {self.folder}")
 
     def spoken(self):
         with open(self.spoken_file, errors="replace") as spoken:
@@ -90,19 +96,33 @@ class ScreenReader:
     def since_mark(self):
         return self.spoken()[self.mark:]
 
-    def wait_for_speech(self, text, what, since_mark=True, timeout=SPEECH_WAIT):
-        """Waits until the words of text have been spoken (in one run, across utterances) since the mark."""
+    def wait_for_speech(self, text, what, since_mark=True, timeout=SPEECH_WAIT, again=None):
+        """Waits until the words of text have been spoken (in one run, across utterances) since the mark.
+        With again: where an event can be lost between the program and the screen reader (the program's
+        bridge still connecting when its window came up, a key event timing out on a busy machine), calls it
+        once when a quarter of the time has gone by, to make the same event happen anew."""
         wanted = words(text)
 
         def heard():
-            self._check_running("the screen reader")
-            said = words(self.since_mark() if since_mark else self.spoken())
-            return wanted in said
+            if wanted in words(self.since_mark() if since_mark else self.spoken()):
+                return True
+            self._check_running(what)
+            return False
 
+        note = ""
         try:
+            if again is not None:
+                try:
+                    wait_until(what, heard, timeout / 4)
+                    return
+                except CheckFailed:
+                    note = " (its event was made anew once, as it may have been lost)"
+                    again()
             wait_until(what, heard, timeout)
+        except ScreenReaderEnded:
+            raise
         except CheckFailed:
-            raise CheckFailed(f"{what}: the screen reader did not say '{text}'; it said: "
+            raise CheckFailed(f"{what}: the screen reader did not say '{text}'{note}; it said: "
                               f"{self.since_mark() if since_mark else self.spoken()!r}") from None
 
     def debug_mentions(self, text):

@@ -10,31 +10,19 @@ source=$(cd "$1" && pwd)
 work=$2
 started=$SECONDS
 
-listed() {
-    local text
-    text=$(printf '%s, ' "$@")
-    echo "${text%, }"
-}
-
-# shellcheck disable=SC2317 # called on exit
-cleanup() {
-    if [ -n "${mounted:-}" ]; then
-        fusermount -u "$mounted" || true
-    fi
-}
-trap cleanup EXIT
+variations=()
+# shellcheck source=tests/release/varied-build.sh
+source "$(dirname "$0")/varied-build.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-# What a checkout of the source holds: the files git knows of and the new ones it does not ignore.
 copy_source() {
-    mkdir -p "$1"
     if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
-        (cd "$source" && git ls-files -z --cached --others --exclude-standard |
-            xargs -0 cp --parents --no-dereference -t "$1")
+        copy_checkout "$source" "$1"
     else
+        mkdir -p "$1"
         (cd "$source" && find . -mindepth 1 -maxdepth 1 ! -name 'build*' -exec cp -a -t "$1" {} +)
     fi
 }
@@ -49,32 +37,14 @@ copy_source "$first"
 )
 
 # The second build, elsewhere and otherwise.
+variations=()
 second_source=$work/second/a/longer/path/numivex-copy
 copy_source "$second_source"
-# Its checkout is half a year older.
-find "$second_source" -exec touch -h -d '-200 days' {} +
-second=$second_source
-variations=("build folder" "file times" "time zone" "locale" "umask")
-if command -v disorderfs >/dev/null && [ -e /dev/fuse ]; then
-    second=$work/second/shuffled
-    mkdir -p "$second"
-    if disorderfs --shuffle-dirents=yes --multi-user=yes "$second_source" "$second" >/dev/null 2>&1; then
-        mounted=$second
-        variations+=("listing order")
-    else
-        second=$second_source
-    fi
-fi
+elsewhere_and_older "$second_source"
+shuffled_view "$second_source" "$work/second/shuffled" --multi-user=yes
+second=$shuffled
 mkdir -p "$work/second/home"
-
-# A locale that sorts and writes dates otherwise, made privately (no system locale needs generating).
-locale=C.UTF-8
-locale_path=
-mkdir -p "$work/second/locales"
-if localedef -i fr_CH -f UTF-8 "$work/second/locales/fr_CH.UTF-8" >/dev/null 2>&1; then
-    locale_path=$work/second/locales
-    locale=fr_CH.UTF-8
-fi
+other_locale "$work/second/locales"
 run=()
 # Another user, where root may switch to one that can reach the work folder.
 mkdir -p "$work/second/out"
@@ -85,10 +55,7 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null; then
         variations+=("user")
     fi
 fi
-if command -v faketime >/dev/null; then
-    run+=(faketime -f '+400d')
-    variations+=("date and time")
-fi
+later_clock
 (
     umask 077
     if [ -n "$locale_path" ]; then
@@ -98,14 +65,8 @@ fi
     cd "$second" && "${run[@]}" bash scripts/release-deb.sh build-elsewhere "$work/second/out" >/dev/null
 )
 
-missing=()
-for variation in "build folder" "file times" "time zone" "locale" "umask" "listing order" "user" "date and time"; do
-    printf '%s\n' "${variations[@]}" | grep -qx "$variation" || missing+=("$variation")
-done
 echo "Built twice in $((SECONDS - started)) s, varying: $(listed "${variations[@]}")"
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Not varied on this machine: $(listed "${missing[@]}")"
-fi
+not_varied "build folder" "file times" "time zone" "locale" "umask" "listing order" "user" "date and time"
 
 one=("$work"/first/out/*.deb)
 two=("$work"/second/out/*.deb)

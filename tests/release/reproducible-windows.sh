@@ -23,53 +23,22 @@ fi
 first_folder=$(cache_value NUMIVEX_WINDOWS_FOLDER "$build")
 first_installer=$build/numivex-$(cache_value CMAKE_PROJECT_VERSION "$build")-setup.exe
 
-listed() {
-    local text
-    text=$(printf '%s, ' "$@")
-    echo "${text%, }"
-}
-
-# shellcheck disable=SC2317 # called on exit
-cleanup() {
-    if [ -n "${mounted:-}" ]; then
-        fusermount -u "$mounted" || true
-    fi
-}
-trap cleanup EXIT
+variations=()
+# shellcheck source=tests/release/varied-build.sh
+source "$(dirname "$0")/varied-build.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-# What a checkout of the source holds: the files git knows of and the new ones it does not ignore.
 copy=$work/a/longer/path/numivex-copy
-mkdir -p "$copy"
-(cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents --no-dereference -t "$copy")
-# Its checkout is half a year older.
-find "$copy" -exec touch -h -d '-200 days' {} +
-
-second=$copy
-variations=("build folder" "file times" "time zone" "locale" "umask")
-if command -v disorderfs >/dev/null && [ -e /dev/fuse ]; then
-    mkdir -p "$work/shuffled"
-    if disorderfs --shuffle-dirents=yes "$copy" "$work/shuffled" >/dev/null 2>&1; then
-        second=$work/shuffled
-        mounted=$second
-        variations+=("listing order")
-    fi
-fi
-locale=C.UTF-8
-locale_path=
-mkdir -p "$work/locales"
-if localedef -i fr_CH -f UTF-8 "$work/locales/fr_CH.UTF-8" >/dev/null 2>&1; then
-    locale_path=$work/locales
-    locale=fr_CH.UTF-8
-fi
+copy_checkout "$source" "$copy"
+elsewhere_and_older "$copy"
+shuffled_view "$copy" "$work/shuffled"
+second=$shuffled
+other_locale "$work/locales"
 run=()
-if command -v faketime >/dev/null; then
-    run=(faketime -f '+400d')
-    variations+=("date and time")
-fi
+later_clock
 (
     umask 077
     # The Qt for Windows that the first build used, wherever its cache is.
