@@ -80,7 +80,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 
 step=$SECONDS
-echo "Building Qt for Windows (long: about a quarter of an hour on two idle cores); log: $log" >&2
+echo "Building Qt for Windows (long: 35 minutes of processor time, about 18 minutes on two idle cores); log: $log" >&2
 if ! nice -n 15 cmake --build "$build" >"$log" 2>&1; then
     grep -B 2 -A 20 -m 3 "FAILED:" "$log" >&2 || tail -n 40 "$log" >&2
     echo "build-qt.sh: building Qt failed; the whole log is $log" >&2
