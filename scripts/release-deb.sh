@@ -18,7 +18,7 @@ quietly() {
     }
 }
 # --fresh: nothing an earlier configure left in the cache (another web site, say) carries over.
-quietly cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIVEX_BUILD_TESTS=OFF \
+quietly cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     -DNUMIVEX_BUILD_BENCH=OFF
 quietly cmake --build "$build"
 rm -rf "$build/cpack"
