@@ -8,8 +8,9 @@ import signal
 import tempfile
 
 from numivex_desktop import UPDATE_QUESTION
-from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, focused, gone,
-                             message_box, run_check, settings_file, showing_frame_with, wait_until, xdotool)
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, close_by_keyboard,
+                             click, focused, gone, message_box, run_check, settings_file, showing_frame_with,
+                             wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
 NUMBER_BOX = ("text", "Nine-digit number")
@@ -69,8 +70,7 @@ def main(executable, base):
             # to the window with the keyboard, so each waits until the window has it.
             activate_window(CAPTION)
             wait_until("the keyboard in the number box", lambda: focused(RunningProgram.find(main_screen, *NUMBER_BOX)))
-            xdotool("key", "alt+F4")
-            exit_screen = showing_frame_with(first, *EXIT_SCREEN)
+            exit_screen = close_by_keyboard(first, *EXIT_SCREEN)
             wait_until("the main screen to close", lambda: gone(first, *NUMBER_BOX))
             activate_window(CAPTION)
             wait_until("the keyboard on Exit",
@@ -108,8 +108,7 @@ def main(executable, base):
             activate_window(CAPTION)
             wait_until("the keyboard in the restarted number box",
                        lambda: focused(RunningProgram.find(restarted, *NUMBER_BOX)))
-            xdotool("key", "alt+F4")
-            exit_screen = showing_frame_with(after_kill, *EXIT_SCREEN)
+            exit_screen = close_by_keyboard(after_kill, *EXIT_SCREEN)
             click(RunningProgram.find(exit_screen, "push button", "Exit"))
             expect_exit(after_kill, "Exit on the exit screen")
         finally:

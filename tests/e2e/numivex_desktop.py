@@ -300,6 +300,24 @@ def showing_frame_with(program, role, name, timeout=DEADLINE):
                       timeout)
 
 
+def close_by_keyboard(program, role, name):
+    """Alt+F4 to the window with the keyboard; returns the window with the given control that closing it
+    brings up. The window manager takes Alt+F4 through a key grab of its own, and on a busy machine it was
+    seen to lose one (once in about 250 runs) while the window held the keyboard. If, after a quarter of the
+    deadline, nothing has come up and the same window still holds the keyboard, the key is sent once more,
+    and the log says so."""
+    window = settled_keyboard()
+    xdotool("key", "alt+F4")
+    try:
+        return showing_frame_with(program, role, name, DEADLINE / 4)
+    except CheckFailed:
+        if settled_keyboard() != window:
+            raise
+    print(f"Alt+F4 to {_window_description(window)} brought up nothing; sending it once more", file=sys.stderr)
+    xdotool("key", "alt+F4")
+    return showing_frame_with(program, role, name)
+
+
 def gone(program, role, name):
     return program.frame_showing(lambda f: RunningProgram.find(f, role, name) is not None) is None
 

@@ -5,8 +5,8 @@ ends the process."""
 import tempfile
 import urllib.parse
 
-from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, click, focused, gone,
-                             message_box, run_check, showing_frame_with, wait_until, xdotool)
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, close_by_keyboard,
+                             click, focused, gone, message_box, run_check, showing_frame_with, wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
 
@@ -21,8 +21,7 @@ def main(executable, base):
             # Alt+F4 goes to the window with the keyboard: wait until the main screen has it.
             wait_until("the keyboard in the number box",
                        lambda: focused(RunningProgram.find(main_screen, "text", "Nine-digit number")))
-            xdotool("key", "alt+F4")
-            screen = showing_frame_with(program, "push button", "Refer A Friend Now")
+            screen = close_by_keyboard(program, "push button", "Refer A Friend Now")
 
             def field(prompt):
                 return RunningProgram.find(screen, "text", prompt)

@@ -6,8 +6,8 @@ import tempfile
 
 import pyatspi
 
-from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, descendants, focused,
-                             message_box, run_check, showing_frame_with, wait_until, xdotool)
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, close_by_keyboard,
+                             descendants, focused, message_box, run_check, showing_frame_with, wait_until, xdotool)
 
 CAPTION = "Numivex v1.10"
 # Roles a user acts on; each needs a name that says what it is.
@@ -112,8 +112,7 @@ def main(executable, base):
             # The exit screen: a frame named by its title like the others, its link pressed by its action.
             activate_window(CAPTION)
             wait_until("the keyboard back in the number box", lambda: focused(number_box))
-            xdotool("key", "alt+F4")
-            exit_screen = showing_frame_with(program, "push button", "Refer A Friend Now")
+            exit_screen = close_by_keyboard(program, "push button", "Refer A Friend Now")
             check_window(exit_screen, "frame", "the exit screen")
             press_link(exit_screen, "Click Here To Visit Vellumor Softwares")
             browser.expect([page("vellumorsoftwares")], "the exit screen's link")
