@@ -92,7 +92,7 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
-    if (QAccessibleInterface* field = textFieldInterface(className, object))
+    if (QAccessibleInterface* field = lineEditInterface(className, object))
         return field;
     if (named(className, ClickableLabel::staticMetaObject))
         return new AccessibleLink(static_cast<ClickableLabel*>(widget));
