@@ -4,7 +4,6 @@
 #include "app/frmNagScreen.h"
 #include "kit/Accessibility.h"
 #include "kit/ApplicationIcon.h"
-#include "kit/Attempt.h"
 #include "kit/Titles.h"
 #include "referral/frmNagScreen2.h"
 
@@ -50,19 +49,19 @@ void Program::start() {
 
 void Program::CloseAllAndEnd() {
     // Windows that a close step loads during the walk join the collection and are closed too; a window is
-    // tried once only, even if its close fails.
+    // tried once only, even if it stays open.
     QList<QWidget*> tried;
     while (!ended_) {
         QWidget* window = windows_->firstWindowNotClosing(tried);
         if (!window)
             break;
         tried.append(window);
-        attempt([window] { window->close(); });
+        window->close();
     }
     if (ended_)
         return;
     ended_ = true;
-    attempt([this] { desktop_.endProcess(0); });
+    desktop_.endProcess(0);
 }
 
 } // namespace numivex

@@ -2,8 +2,6 @@
 
 #include "app/Program.h"
 #include "app/WindowRegistry.h"
-#include "kit/Attempt.h"
-#include "kit/ClickableLabel.h"
 #include "screens/frmMain.h"
 #include "web/UpdateReminder.h"
 
@@ -14,26 +12,23 @@ namespace numivex {
 frmNagScreen::frmNagScreen(Program& program) : program_(program) {
     setObjectName(QStringLiteral("frmNagScreen"));
     setWindowTitle(QStringLiteral("Numivex"));
-    IMGIcon.append(program.applicationIcon());
 }
 
 void frmNagScreen::Form_Load() {
-    bool anotherCopyRuns = false;
-    attempt([&] { anotherCopyRuns = !program_.desktop().acquireInstanceLock(); });
-    if (anotherCopyRuns) {
-        attempt([this] { program_.message(QStringLiteral("Application is already running")); });
+    if (!program_.desktop().acquireInstanceLock()) {
+        program_.message(QStringLiteral("Application is already running"));
         program_.CloseAllAndEnd();
         return;
     }
-    attempt([this] { program_.desktop().seedRandom(); });
-    attempt([this] { RemindOfUpdate(program_.settings(), program_.desktop(), program_.pages()); });
-    attempt([this] { program_.windows().main()->show(); });
-    attempt([this] { hide(); });
-    attempt([this] { CoBrand_Randomize(); });
+    program_.desktop().seedRandom();
+    RemindOfUpdate(program_.settings(), program_.desktop(), program_.pages());
+    program_.windows().main()->show();
+    hide();
+    CoBrand_Randomize();
 }
 
 void frmNagScreen::Form_Unload() {
-    attempt([this] { program_.CloseAllAndEnd(); });
+    program_.CloseAllAndEnd();
 }
 
 void frmNagScreen::CoBrand_Randomize() {
@@ -46,12 +41,12 @@ void frmNagScreen::CoBrand_Randomize() {
     case 1:
     case 3:
     case 5:
-        main->lblCobrand->raise();
+        main->bringCoBrandToFront();
         break;
     case 2:
     case 4:
     case 6:
-        main->lblFullBrand->raise();
+        main->bringFullBrandToFront();
         break;
     default: // 7: the labels keep the order the main screen made them in
         break;

@@ -2,8 +2,6 @@
 
 #include "kit/Form.h"
 
-#include <QIcon>
-#include <QList>
 #include <QWidget>
 #include <cstdint>
 
@@ -11,16 +9,12 @@ namespace numivex {
 
 class Program;
 
-// The start-up window: created first and never shown. Its load step is the start-up routine; it holds the
-// application icon for the other windows, and its close ends the program.
+// The start-up window: created first and never shown. Its load step is the start-up routine, and its close
+// ends the program.
 class frmNagScreen final : public QWidget, public Form {
     Q_OBJECT
 public:
     explicit frmNagScreen(Program& program);
-
-    // The image list; image 1 is the application icon.
-    QList<QIcon> IMGIcon;
-    QIcon applicationIcon() const { return IMGIcon.value(0); }
 
     // The last draw of which promotional label the main screen shows in front: 1 to 7, 0 before the draw.
     std::int16_t intCoBrandRandomNumber = 0;

@@ -20,10 +20,6 @@ int main(int argc, char* argv[]) {
     // skipped like any other failed write.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    // No thread reads the fonts while the application connects, and the C library keeps its memory arenas.
-    // A build with both, against the same build without, over 12 runs of `numivex_bench --only startup
-    // --runs 31` (the two builds alternating): start-up time 1.007 times (median; 0.83 to 1.46, faster in 5
-    // of 12), processor time 1.079 times, peak memory 1.002 times. One arena alone: peak memory 1.000 times.
     QApplication application(argc, argv);
     // Hiding or closing the last visible window never ends the run: only CloseAllAndEnd does.
     QApplication::setQuitOnLastWindowClosed(false);

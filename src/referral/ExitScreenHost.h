@@ -20,7 +20,7 @@ public:
     virtual Desktop& desktop() = 0;
     virtual PageCatalogue& pages() = 0;
     virtual TellAFriend& tellAFriend() = 0;
-    // The program's icon, decoded once for the whole run (the start-up window's image list holds it too).
+    // The program's icon, decoded once for the whole run.
     virtual QIcon applicationIcon() = 0;
     // The palettes that rebuilt windows share with the windows built before them.
     virtual SharedPalettes& palettes() = 0;

@@ -1,6 +1,5 @@
 #include "screens/frmAbout.h"
 
-#include "kit/Attempt.h"
 #include "kit/ClickableLabel.h"
 #include "kit/FocusRing.h"
 #include "kit/KeyboardButtons.h"
@@ -86,11 +85,11 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
 }
 
 void frmAbout::cmdOK_Click() {
-    attempt([this] { close(); });
+    close();
 }
 
 void frmAbout::lblHomePage_Click() {
-    attempt([this] { program_.pages().OpenHomePage(); });
+    program_.pages().OpenHomePage();
 }
 
 void frmAbout::Label5_Click() {

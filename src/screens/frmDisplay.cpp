@@ -1,6 +1,5 @@
 #include "screens/frmDisplay.h"
 
-#include "kit/Attempt.h"
 #include "kit/KeyboardButtons.h"
 #include "kit/Look.h"
 #include "kit/PushButton.h"
@@ -68,6 +67,11 @@ frmDisplay::frmDisplay(ScreenHost& program) : ReadingScreen(program, resultScree
     setDefaultAndCancelButtons(this, cmdExit, cmdExit);
 }
 
+void frmDisplay::setReading(int number, const QString& text) {
+    lblThoughtReading->setText(QString::number(number));
+    lblThoughtDesc->setText(text);
+}
+
 void frmDisplay::showEvent(QShowEvent* event) {
     // What the screen is for, read out when it appears while the keyboard stays on Back.
     setAccessibleDescription(lblThoughtReading->text() + QStringLiteral(". ") +
@@ -77,10 +81,10 @@ void frmDisplay::showEvent(QShowEvent* event) {
 
 void frmDisplay::cmdBack_Click() {
     ScreenHost& program = program_;
-    attempt([this] { close(); });
-    attempt([&program] { program.main()->show(); });
-    attempt([&program] { program.startupWindow()->hide(); });
-    attempt([&program] { program.exitScreen()->hide(); });
+    close();
+    program.main()->show();
+    program.startupWindow()->hide();
+    program.exitScreen()->hide();
 }
 
 void frmDisplay::mnuFileBack_Click() {

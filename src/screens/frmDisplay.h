@@ -14,6 +14,9 @@ class frmDisplay final : public ReadingScreen {
 public:
     explicit frmDisplay(ScreenHost& program);
 
+    // Puts a reading on the screen: its number in large type and its text below.
+    void setReading(int number, const QString& text);
+
     QLabel* lblThoughtReading;
     QLabel* lblThoughtDesc;
     QPushButton* cmdExit;

@@ -1,7 +1,6 @@
 #include "screens/frmMain.h"
 
 #include "engine/ThoughtReading.h"
-#include "kit/Attempt.h"
 #include "kit/ClickableLabel.h"
 #include "kit/KeyPressFilter.h"
 #include "kit/KeyboardButtons.h"
@@ -149,8 +148,7 @@ void frmMain::cmdNext_Click() {
     const ReadingNumber number = Compute_ReadingNumber(digits);
 
     frmDisplay* display = program_.display();
-    display->lblThoughtReading->setText(QString::number(number));
-    display->lblThoughtDesc->setText(QString::fromStdString(table.reading(number)));
+    display->setReading(number, QString::fromStdString(table.reading(number)));
     hide();
     program_.startupWindow()->hide();
     program_.exitScreen()->hide();
@@ -166,16 +164,24 @@ void frmMain::cmdExit_Click() {
 }
 
 void frmMain::mnuExit_Click() {
-    attempt([this] { close(); });
+    close();
 }
 
 void frmMain::Label2_Click() {
     program_.pages().OpenFullyBrandedPage();
 }
 
+void frmMain::bringCoBrandToFront() {
+    lblCobrand->raise();
+}
+
+void frmMain::bringFullBrandToFront() {
+    lblFullBrand->raise();
+}
+
 void frmMain::Form_Unload() {
-    attempt([this] { program_.exitScreen()->show(); });
-    attempt([this] { program_.startupWindow()->hide(); });
+    program_.exitScreen()->show();
+    program_.startupWindow()->hide();
 }
 
 } // namespace numivex

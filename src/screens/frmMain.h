@@ -37,6 +37,10 @@ public:
 
     void Form_Unload() override;
 
+    // The start-up draw brings one of the two overlapping offers to the front.
+    void bringCoBrandToFront();
+    void bringFullBrandToFront();
+
 private:
     void refuseNonDigit();
 };

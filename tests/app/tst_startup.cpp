@@ -42,7 +42,7 @@ private slots:
     void roundingTakesHalvesToEven_data();
     void roundingTakesHalvesToEven();
     void startupWindowIsNeverShown();
-    void startupWindowHoldsTheIcon();
+    void theIconIsDrawnFromItsBuiltInSizes();
 };
 
 void TestStartup::firstStartShowsOnlyTheMainScreenAndRecordsToday() {
@@ -266,10 +266,10 @@ void TestStartup::startupWindowIsNeverShown() {
     QVERIFY(!windows.startup()->isVisible());
 }
 
-void TestStartup::startupWindowHoldsTheIcon() {
+void TestStartup::theIconIsDrawnFromItsBuiltInSizes() {
     ProgramFixture fixture;
     fixture.program->start();
-    const QIcon icon = fixture.program->windows().startup()->applicationIcon();
+    const QIcon icon = fixture.program->applicationIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(!icon.pixmap(32, 32).isNull());
     // Drawn from the built-in sizes, not scaled from one of them.

@@ -89,7 +89,7 @@ void TestExitScreen::loadStepSetsCaptionIconAndShowsOnTop() {
     frmNagScreen2* screen = exitScreen();
     QCOMPARE(screen->windowTitle(), QStringLiteral("Numivex v1.10"));
     QCOMPARE(screen->lblNagScreen2Caption->text(), QStringLiteral("Numivex v1.10"));
-    const QIcon icon = fixture->program->windows().startup()->applicationIcon();
+    const QIcon icon = fixture->program->applicationIcon();
     QCOMPARE(screen->windowIcon().pixmap(32, 32).toImage(), icon.pixmap(32, 32).toImage());
     QCOMPARE(screen->picNagscreen2Icon->pixmap().toImage(), icon.pixmap(32, 32).toImage());
     QVERIFY(screen->isVisible());
