@@ -6,9 +6,10 @@ set -euo pipefail
 
 # Building also renders the icon theme's PNGs from the SVG (rsvg-convert), and cpack makes the Debian package
 # with dpkg-shlibdeps (dpkg-dev), which picks out the binaries with file. The program asks the X11 window
-# manager through xcb to leave its about screen out of the task bar (pkg-config finds xcb).
-build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
-                librsvg2-bin dpkg-dev file pkg-config libxcb1-dev)
+# manager through xcb to leave its about screen out of the task bar (pkg-config finds xcb). Qt's private
+# headers give the widget kit Qt's accessibility cache, whose connections it must drop.
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins
+                libgl-dev fonts-dejavu-core librsvg2-bin dpkg-dev file pkg-config libxcb1-dev)
 # The end-to-end checks drive the real program on a virtual X server through the accessibility tree. The
 # package checks run the desktop entry and software centre validators and lintian, install into a staging
 # root (fakeroot when not root), start the program through its desktop entry (gio) and read its ELF (readelf).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace numivex::bench {
 
@@ -29,9 +30,16 @@ void settle(XDesktop& desktop) {
 Mapping waitForWindow(XDesktop& desktop, std::size_t since, int width, const char* what,
                       std::chrono::milliseconds patience = Patience) {
     std::optional<Mapping> found;
-    if (!desktop.waitUntil([&] { return (found = desktop.mappedSince(since, width)).has_value(); }, patience))
-        throw std::runtime_error(std::string("timed out waiting for ") + what);
-    return *found;
+    if (desktop.waitUntil([&] { return (found = desktop.mappedSince(since, width)).has_value(); }, patience))
+        return *found;
+    // What did appear tells a window that came at another size from one that never came.
+    std::string seen;
+    const auto& all = desktop.mappings();
+    for (std::size_t i = since; i < all.size(); ++i)
+        seen += " " + std::to_string(all[i].clientWidth) + (all[i].unmanaged ? " (menu)" : "");
+    throw std::runtime_error(
+        std::string("timed out waiting for ") + what + " (" + std::to_string(width) +
+        " pixels wide); windows mapped meanwhile, by width:" + (seen.empty() ? std::string(" none") : seen));
 }
 
 void waitForFocus(XDesktop& desktop, const Mapping& window, const char* what) {
@@ -75,69 +83,79 @@ StartUp startOnce(XDesktop& desktop, const std::string& program) {
     return StartUp{milliseconds, processor, running.memoryKiB("VmHWM")};
 }
 
+ProgramOnScreen::ProgramOnScreen(XDesktop& desktop, const std::string& program, bool accessibility)
+    : desktop_(desktop), since_(desktop.mappings().size()), running_(program, accessibility),
+      main_(waitForWindow(desktop, since_, width::Main, "the main screen", StartPatience)) {
+    waitForFocus(desktop, main_, "the main screen");
+}
+
+long ProgramOnScreen::settledResidentKiB() {
+    settle(desktop_);
+    return running_.memoryKiB("VmRSS");
+}
+
+void ProgramOnScreen::typeNumber() {
+    desktop_.typeText("123456789");
+    settle(desktop_);
+}
+
+void ProgramOnScreen::readOnce(Readings& readings) {
+    std::size_t since = desktop_.mappings().size();
+    Clock::time_point pressed = Clock::now();
+    desktop_.pressKey(ReturnKey); // Find Out: the number box is not a button, so Enter runs the default
+    const Mapping result = waitForWindow(desktop_, since, width::Result, "the result screen");
+    readings.findOut.push_back(millisecondsBetween(pressed, result.at));
+    waitForFocus(desktop_, result, "the result screen");
+    readings.findOutFlashes += unaskedWindows(desktop_, since, width::Result);
+
+    since = desktop_.mappings().size();
+    pressed = Clock::now();
+    desktop_.pressKey(ReturnKey); // Back holds the focus
+    main_ = waitForWindow(desktop_, since, width::Main, "the main screen after Back");
+    readings.back.push_back(millisecondsBetween(pressed, main_.at));
+    waitForFocus(desktop_, main_, "the main screen after Back");
+    readings.backFlashes += unaskedWindows(desktop_, since, width::Main);
+}
+
+void ProgramOnScreen::openAboutOnce() {
+    const std::size_t since = desktop_.mappings().size();
+    desktop_.pressKeyWithAlt('h');
+    const auto& all = desktop_.mappings();
+    if (!desktop_.waitUntil(
+            [&] {
+                return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(since), all.end(),
+                                   [](const Mapping& m) { return m.unmanaged; });
+            },
+            Patience))
+        throw std::runtime_error("timed out waiting for the Help menu");
+    desktop_.pressKey('a');
+    const Mapping about = waitForWindow(desktop_, since, width::About, "the about screen");
+    waitForFocus(desktop_, about, "the about screen");
+    desktop_.pressKey(ReturnKey); // OK
+    waitForFocus(desktop_, main_, "the main screen after the about screen");
+}
+
 Readings readRepeatedly(XDesktop& desktop, const std::string& program, bool accessibility, int cycles,
                         const std::vector<int>& residentAfter) {
-    const std::size_t before = desktop.mappings().size();
-    RunningProgram running(program, accessibility);
-    Mapping main = waitForWindow(desktop, before, width::Main, "the main screen", StartPatience);
-    waitForFocus(desktop, main, "the main screen");
-    desktop.typeText("123456789");
-    settle(desktop);
-
+    ProgramOnScreen copy(desktop, program, accessibility);
+    copy.typeNumber();
     Readings readings;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        std::size_t since = desktop.mappings().size();
-        Clock::time_point pressed = Clock::now();
-        desktop.pressKey(ReturnKey); // Find Out: the number box is not a button, so Enter runs the default
-        const Mapping result = waitForWindow(desktop, since, width::Result, "the result screen");
-        readings.findOut.push_back(millisecondsBetween(pressed, result.at));
-        waitForFocus(desktop, result, "the result screen");
-        readings.findOutFlashes += unaskedWindows(desktop, since, width::Result);
-
-        since = desktop.mappings().size();
-        pressed = Clock::now();
-        desktop.pressKey(ReturnKey); // Back holds the focus
-        main = waitForWindow(desktop, since, width::Main, "the main screen after Back");
-        readings.back.push_back(millisecondsBetween(pressed, main.at));
-        waitForFocus(desktop, main, "the main screen after Back");
-        readings.backFlashes += unaskedWindows(desktop, since, width::Main);
-
-        if (wanted(residentAfter, cycle)) {
-            settle(desktop);
-            readings.residentKiB[cycle] = running.memoryKiB("VmRSS");
-        }
+        copy.readOnce(readings);
+        if (wanted(residentAfter, cycle))
+            readings.residentKiB[cycle] = copy.settledResidentKiB();
     }
     return readings;
 }
 
 std::map<int, long> openAboutRepeatedly(XDesktop& desktop, const std::string& program, bool accessibility,
                                         int openings, const std::vector<int>& residentAfter) {
-    const std::size_t before = desktop.mappings().size();
-    RunningProgram running(program, accessibility);
-    const Mapping main = waitForWindow(desktop, before, width::Main, "the main screen", StartPatience);
-    waitForFocus(desktop, main, "the main screen");
-
+    ProgramOnScreen copy(desktop, program, accessibility);
     std::map<int, long> resident;
     for (int opening = 1; opening <= openings; ++opening) {
-        const std::size_t since = desktop.mappings().size();
-        desktop.pressKeyWithAlt('h');
-        const auto& all = desktop.mappings();
-        if (!desktop.waitUntil(
-                [&] {
-                    return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(since), all.end(),
-                                       [](const Mapping& m) { return m.unmanaged; });
-                },
-                Patience))
-            throw std::runtime_error("timed out waiting for the Help menu");
-        desktop.pressKey('a');
-        const Mapping about = waitForWindow(desktop, since, width::About, "the about screen");
-        waitForFocus(desktop, about, "the about screen");
-        desktop.pressKey(ReturnKey); // OK
-        waitForFocus(desktop, main, "the main screen after the about screen");
-        if (wanted(residentAfter, opening)) {
-            settle(desktop);
-            resident[opening] = running.memoryKiB("VmRSS");
-        }
+        copy.openAboutOnce();
+        if (wanted(residentAfter, opening))
+            resident[opening] = copy.settledResidentKiB();
     }
     return resident;
 }

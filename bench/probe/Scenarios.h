@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunningProgram.h"
 #include "XDesktop.h"
 
 #include <map>
@@ -32,6 +33,26 @@ struct Readings {
     int findOutFlashes = 0;
     int backFlashes = 0;
     std::map<int, long> residentKiB; // VmRSS after so many cycles
+};
+
+// A fresh copy of the program with its main screen mapped and holding the keyboard, driven step by step.
+class ProgramOnScreen {
+public:
+    ProgramOnScreen(XDesktop& desktop, const std::string& program, bool accessibility);
+
+    // Resident memory once the last step's paints and deferred deletions are done.
+    long settledResidentKiB();
+    void typeNumber();
+    // Find Out, then Back, both by Enter; each waits for its screen to be mapped and to hold the focus.
+    void readOnce(Readings& readings);
+    // Help > About Software by Alt+H, A, then OK by Enter, back to the main screen.
+    void openAboutOnce();
+
+private:
+    XDesktop& desktop_;
+    std::size_t since_;
+    RunningProgram running_;
+    Mapping main_;
 };
 
 // Types a number into a fresh copy of the program and reads it `cycles` times: Find Out, then Back.

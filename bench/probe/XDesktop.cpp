@@ -35,12 +35,8 @@ XDesktop::XDesktop() {
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
 
-    const std::string className = "WM_CLASS";
-    Freed<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-        connection_,
-        xcb_intern_atom(connection_, 1, static_cast<std::uint16_t>(className.size()), className.c_str()),
-        nullptr)};
-    wmClass_ = atom ? atom->atom : 0;
+    wmClass_ = atom("WM_CLASS");
+    activeWindow_ = atom("_NET_ACTIVE_WINDOW");
 
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     firstKeycode_ = setup->min_keycode;
@@ -57,6 +53,13 @@ XDesktop::XDesktop() {
 
 XDesktop::~XDesktop() {
     xcb_disconnect(connection_);
+}
+
+xcb_atom_t XDesktop::atom(std::string_view name) {
+    Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr)};
+    return reply ? reply->atom : 0;
 }
 
 void XDesktop::readPendingEvents() {
@@ -134,13 +137,36 @@ std::optional<Mapping> XDesktop::mappedSince(std::size_t from, int clientWidth) 
 }
 
 bool XDesktop::waitForFocus(xcb_window_t client, std::chrono::milliseconds timeout) {
+    constexpr auto AskAfter = std::chrono::seconds(2);
+    Clock::time_point askAt = Clock::now() + AskAfter;
     return waitUntil(
         [&] {
             Freed<xcb_get_input_focus_reply_t> focus{
                 xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)};
-            return focus && focus->focus == client;
+            if (focus && focus->focus == client)
+                return true;
+            if (Clock::now() >= askAt) {
+                askToActivate(client);
+                askAt = Clock::now() + AskAfter;
+            }
+            return false;
         },
         timeout);
+}
+
+void XDesktop::askToActivate(xcb_window_t client) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = client;
+    message.type = activeWindow_;
+    message.data.data32[0] = 2; // from a pager or task bar: a user's own choice
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+    ++focusRequests_;
 }
 
 std::uint8_t XDesktop::keycodeOf(std::uint32_t keysym) const {

@@ -38,8 +38,12 @@ public:
     bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     // The first mapping at or after `from` whose client has this width.
     std::optional<Mapping> mappedSince(std::size_t from, int clientWidth) const;
-    // Waits until the keyboard focus is in this client window.
+    // Waits until the keyboard focus is in this client window. A window manager busy mapping and unmapping
+    // may leave a new window without the focus; after a while without it, the window is asked to be made
+    // active as a task bar would, every two seconds.
     bool waitForFocus(xcb_window_t client, std::chrono::milliseconds timeout);
+    // How often waitForFocus had to ask.
+    int focusRequests() const { return focusRequests_; }
 
     void pressKey(std::uint32_t keysym);
     void pressKeyWithAlt(std::uint32_t keysym);
@@ -52,10 +56,14 @@ private:
     bool hasClass(xcb_window_t window);
     std::uint8_t keycodeOf(std::uint32_t keysym) const;
     void fakeKey(std::uint8_t keycode, bool press);
+    xcb_atom_t atom(std::string_view name);
+    void askToActivate(xcb_window_t client);
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_atom_t wmClass_ = 0;
+    xcb_atom_t activeWindow_ = 0;
+    int focusRequests_ = 0;
     std::uint8_t firstKeycode_ = 0;
     int keysymsPerKeycode_ = 0;
     std::vector<xcb_keysym_t> keymap_;

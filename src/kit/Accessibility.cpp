@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QMessageBox>
+#include <QtGui/private/qaccessiblecache_p.h>
 
 namespace numivex {
 
@@ -137,8 +138,20 @@ private:
             if (inner && !inner->isWindow())
                 forget(inner);
         }
-        if (QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(node));
+        forgetInterfaces(widget);
+    }
+
+    // Qt 6.4 deletes an interface without the connection to the object's destroyed() that it made with it,
+    // and makes one more with every new interface: a window shown again a thousand times would carry a
+    // thousand connections per control (6 kB a reading). An object with no interface yet gets none made
+    // just to be deleted.
+    static void forgetInterfaces(QObject* object) {
+        QAccessibleCache* cache = QAccessibleCache::instance();
+        const QAccessible::Id id = cache->idForObject(object);
+        if (!id)
+            return;
+        QObject::disconnect(object, &QObject::destroyed, cache, nullptr);
+        cache->deleteInterface(id, object);
     }
 
     QWidget* window_;
