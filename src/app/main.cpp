@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/QtIdentity.h"
+#include "app/WindowSystem.h"
 #include "platform/EndRequests.h"
 #include "platform/QtDesktop.h"
 #include "settings/SettingsStore.h"
@@ -14,6 +15,11 @@ int main(int argc, char* argv[]) {
     numivex::applyQtIdentity();
     if (int exitCode = 0; !numivex::startFromCommandLine(argc, argv, exitCode))
         return exitCode;
+    // X11 wherever there is an X display, a Wayland desktop's too; without any display, a plain message.
+    const numivex::WindowSystem windowSystem = numivex::chooseWindowSystem(argc, argv);
+    if (windowSystem == numivex::WindowSystem::None)
+        return numivex::reportNoDisplay();
+    numivex::QtArguments qtArguments(argc, argv, windowSystem);
 
 #if defined(SIGXFSZ)
     // Under a file-size limit a write past it would end the process; ignored, the write fails and is
@@ -24,7 +30,7 @@ int main(int argc, char* argv[]) {
     // A build with both, against the same build without, over 12 runs of `numivex_bench --only startup
     // --runs 31` (the two builds alternating): start-up time 1.007 times (median; 0.83 to 1.46, faster in 5
     // of 12), processor time 1.079 times, peak memory 1.002 times. One arena alone: peak memory 1.000 times.
-    QApplication application(argc, argv);
+    QApplication application(qtArguments.count(), qtArguments.values());
     // Hiding or closing the last visible window never ends the run: only CloseAllAndEnd does.
     QApplication::setQuitOnLastWindowClosed(false);
 
