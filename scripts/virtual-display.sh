@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs Numivex on a virtual X server, for a machine without a desktop: Xvfb on the first free display, the
-# openbox window manager, and a D-Bus session bus of its own (without one, the toolkit would start a bus
-# through dbus-launch that outlives the program). Each part is waited for before the next starts. When the
-# program ends, everything started here ends too, and the script ends with the program's status.
+# openbox window manager, and a D-Bus session bus of its own (without one, the toolkit starts a bus through
+# dbus-launch where that is installed, which lives as long as the X server). Each part is waited for before
+# the next starts. When the program ends, everything started here ends too, and the script ends with the
+# program's status.
 # Usage: virtual-display.sh [COMMAND [ARGUMENT...]]   (default: the program built in build/)
 set -euo pipefail
 
