@@ -26,8 +26,13 @@ string(STRIP "${numivex_grant_text}" numivex_grant_text)
 string(REPLACE "\n\n" "\n.\n" numivex_grant_text "${numivex_grant_text}")
 string(REPLACE "\n" "\n " NUMIVEX_LICENSE_PARAGRAPH " ${numivex_grant_text}")
 
+# The desktop entry starts the command by its full path, as Debian's games do, so that it starts wherever
+# PATH points (root's PATH has no games folder). That path is known only when installing (cpack installs
+# under /usr, `cmake --install` under its prefix): configuring leaves @NUMIVEX_INSTALLED_COMMAND@ in place,
+# and the install step fills it in.
+set(NUMIVEX_INSTALLED_COMMAND "@NUMIVEX_INSTALLED_COMMAND@")
 configure_file(${numivex_linux}/${NUMIVEX_APPLICATION_ID}.desktop.in
-               ${numivex_staged}/${NUMIVEX_APPLICATION_ID}.desktop @ONLY)
+               ${numivex_staged}/${NUMIVEX_APPLICATION_ID}.desktop.in @ONLY)
 configure_file(${numivex_linux}/${NUMIVEX_APPLICATION_ID}.metainfo.xml.in
                ${numivex_staged}/${NUMIVEX_APPLICATION_ID}.metainfo.xml @ONLY)
 configure_file(${numivex_linux}/numivex.6.in ${numivex_staged}/${NUMIVEX_COMMAND}.6 @ONLY)
@@ -78,7 +83,12 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()")
 install(FILES ${numivex_staged}/${NUMIVEX_COMMAND} DESTINATION ${NUMIVEX_PROGRAM_DIR})
-install(FILES ${numivex_staged}/${NUMIVEX_APPLICATION_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(CODE "set(NUMIVEX_INSTALLED_COMMAND \"${NUMIVEX_PROGRAM_DIR}/${NUMIVEX_COMMAND}\")
+cmake_path(ABSOLUTE_PATH NUMIVEX_INSTALLED_COMMAND BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\" NORMALIZE)
+configure_file(\"${numivex_staged}/${NUMIVEX_APPLICATION_ID}.desktop.in\"
+               \"${numivex_staged}/installed/${NUMIVEX_APPLICATION_ID}.desktop\" @ONLY)
+file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+     FILES \"${numivex_staged}/installed/${NUMIVEX_APPLICATION_ID}.desktop\")")
 install(FILES ${numivex_staged}/${NUMIVEX_APPLICATION_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${numivex_icon_source} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${NUMIVEX_APPLICATION_ID}.svg)

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/QtIdentity.h"
+#include "app/WindowSystem.h"
 #include "platform/EndRequests.h"
 #include "platform/QtDesktop.h"
 #include "settings/SettingsStore.h"
@@ -14,13 +15,18 @@ int main(int argc, char* argv[]) {
     numivex::applyQtIdentity();
     if (int exitCode = 0; !numivex::startFromCommandLine(argc, argv, exitCode))
         return exitCode;
+    // X11 wherever there is an X display, a Wayland desktop's too; without any display, a plain message.
+    const numivex::WindowSystem windowSystem = numivex::chooseWindowSystem(argc, argv);
+    if (windowSystem == numivex::WindowSystem::None)
+        return numivex::reportNoDisplay();
+    numivex::QtArguments qtArguments(argc, argv, windowSystem);
 
 #if defined(SIGXFSZ)
     // Under a file-size limit a write past it would end the process; ignored, the write fails and is
     // skipped like any other failed write.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    QApplication application(argc, argv);
+    QApplication application(qtArguments.count(), qtArguments.values());
     // Hiding or closing the last visible window never ends the run: only CloseAllAndEnd does.
     QApplication::setQuitOnLastWindowClosed(false);
 

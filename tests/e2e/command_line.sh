@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program answers --help, --version and a wrong command line on its own streams and ends, without
-# opening a window or taking the instance lock; with a display too (run it inside private-desktop.sh).
+# opening a window or taking the instance lock; with a display too (run it inside private-desktop.sh). Started
+# without any display, it says so and ends with status 3.
 # Usage: command_line.sh PROGRAM VERSION
 set -euo pipefail
 program=$1
@@ -42,4 +43,11 @@ grep -q "Unknown option 'no-such-option'" "$work/err" || fail "a wrong option sa
 grep -q '^Usage: ' "$work/err" || fail "a wrong option printed no usage on standard error"
 
 answers 0 -reverse -v
-echo "--help, --version and a wrong option answered without a window or a lock"
+
+# Without any display the program itself says what is missing, in place of the toolkit's crash.
+DISPLAY='' WAYLAND_DISPLAY='' QT_QPA_PLATFORM='' answers 3
+[ ! -s "$work/out" ] || fail "without a display it wrote to standard output: $(cat "$work/out")"
+no_display="Numivex needs a graphical desktop: no X11 or Wayland display was found (neither DISPLAY nor \
+WAYLAND_DISPLAY is set)."
+[ "$(cat "$work/err")" = "$no_display" ] || fail "without a display it said: $(cat "$work/err")"
+echo "--help, --version, a wrong option and a start without a display answered without a window or a lock"

@@ -16,6 +16,10 @@ import xml.etree.ElementTree as ElementTree
 APPLICATION_ID = "com.vellumorsoftwares.Numivex"
 PRODUCT_NAME = "Numivex"
 COMMAND = "numivex"
+INSTALLED_COMMAND = "/usr/games/" + COMMAND
+NO_DISPLAY_STATUS = 3
+NO_DISPLAY_MESSAGE = (f"{PRODUCT_NAME} needs a graphical desktop: no X11 or Wayland display was found "
+                      "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n")
 
 
 class CheckFailed(AssertionError):
@@ -36,16 +40,17 @@ def package(folder):
     return debs[0]
 
 
-def desktop_entry(folder):
-    path = os.path.join(folder, "unpacked/usr/share/applications", APPLICATION_ID + ".desktop")
+def desktop_entry(folder, prefix="unpacked/usr"):
+    path = os.path.join(folder, prefix, "share/applications", APPLICATION_ID + ".desktop")
     parser = configparser.RawConfigParser(delimiters=("=",), interpolation=None)
     parser.optionxform = str
     parser.read(path, encoding="utf-8")
     return path, parser["Desktop Entry"]
 
 
-def check_desktop_entry(folder):
-    """desktop-file-validate says nothing, and the entry ties the program to its window and icon."""
+def check_desktop_entry(folder, build_folder):
+    """desktop-file-validate says nothing, the entry ties the program to its window and icon, and it names
+    the command by its full path, the package's or that of another install prefix."""
     path, entry = desktop_entry(folder)
     report = run("desktop-file-validate", path, check=False)
     if report.returncode != 0 or report.stdout.strip() or report.stderr.strip():
@@ -56,10 +61,21 @@ def check_desktop_entry(folder):
     for key in ("Keywords", "Comment", "GenericName"):
         if not entry.get(key):
             raise CheckFailed(f"the desktop entry has no {key}")
-    expected = {"Exec": COMMAND, "TryExec": COMMAND, "Icon": APPLICATION_ID, "StartupWMClass": PRODUCT_NAME}
+    expected = {"Exec": INSTALLED_COMMAND, "TryExec": INSTALLED_COMMAND, "Icon": APPLICATION_ID,
+                "StartupWMClass": PRODUCT_NAME}
     for key, value in expected.items():
         if entry.get(key) != value:
             raise CheckFailed(f"{key}={entry.get(key)}, expected {value}")
+    if not os.path.islink(os.path.join(folder, "unpacked", INSTALLED_COMMAND.lstrip("/"))):
+        raise CheckFailed(f"the package holds no {INSTALLED_COMMAND}")
+
+    with tempfile.TemporaryDirectory() as prefix:
+        run("cmake", "--install", build_folder, "--prefix", prefix)
+        _, installed = desktop_entry(prefix, "")
+        command = os.path.join(prefix, "games", COMMAND)
+        for key in ("Exec", "TryExec"):
+            if installed.get(key) != command:
+                raise CheckFailed(f"installed under {prefix}, the entry has {key}={installed.get(key)}")
 
 
 def check_metainfo(folder, version, release_date):
@@ -167,7 +183,8 @@ def check_lintian(folder):
 
 def check_install(folder, version):
     """apt resolves the package's dependencies on this machine; dpkg installs it into a staging root with a
-    database of its own, the installed command answers --version, and removal leaves nothing behind."""
+    database of its own, the installed command answers --version and, without a display, says that it needs
+    one, and removal leaves nothing behind."""
     deb = os.path.abspath(package(folder))
     simulated = run("apt-get", "install", "--simulate", "--no-install-recommends", deb)
     if not re.search(r"^Inst numivex ", simulated.stdout, re.M):
@@ -192,15 +209,20 @@ def check_install(folder, version):
     with tempfile.TemporaryDirectory() as home:
         environment.update(XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home)
         answer = run(os.path.join(root, "usr/games", COMMAND), "--version", env=environment)
+        started = run(os.path.join(root, "usr/games", COMMAND), env=environment, check=False)
     if answer.stdout != f"{PRODUCT_NAME} {version}\n":
         raise CheckFailed(f"the installed {COMMAND} --version answered {answer.stdout!r}")
+    if (started.returncode, started.stdout, started.stderr) != (NO_DISPLAY_STATUS, "", NO_DISPLAY_MESSAGE):
+        raise CheckFailed(f"the installed {COMMAND} without a display ended with {started.returncode}, "
+                          f"saying {started.stdout!r} and {started.stderr!r}")
 
     run(*dpkg, "--purge", "numivex")
     left = [os.path.join(path, name) for path, folders, files in os.walk(os.path.join(root, "usr"))
             for name in files + [f for f in folders if os.path.islink(os.path.join(path, f))]]
     if left:
         raise CheckFailed(f"removal left {left}")
-    print(f"installed, answered {answer.stdout.strip()!r}, removed")
+    print(f"installed, answered {answer.stdout.strip()!r} and, without a display, {started.stderr.strip()!r}; "
+          "removed")
 
 
 CHECKS = {

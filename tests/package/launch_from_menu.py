@@ -1,7 +1,9 @@
 """Starts the packaged program the way the desktop's application list does, through its desktop entry
-(gio launch, which also honours TryExec), and checks that its window belongs to that entry: WM_CLASS's class
-is the entry's StartupWMClass, the caption and icon are the program's, and the settings store keeps the
-executable's name. Runs inside tests/e2e/private-desktop.sh. Usage: launch_from_menu.py CHECK_FOLDER"""
+(gio launch, which also honours TryExec), with a PATH that lacks the games folder, as root's does, and checks
+that its window belongs to that entry: WM_CLASS's class is the entry's StartupWMClass, the caption and icon
+are the program's, and the settings store keeps the executable's name. The package is not installed: the
+entry is read as the unpacked package's root would see it, its full paths moved under that root. Runs inside
+tests/e2e/private-desktop.sh. Usage: launch_from_menu.py CHECK_FOLDER"""
 
 import os
 import re
@@ -30,12 +32,29 @@ def wait_for_window(pattern, timeout=60.0):
     raise CheckFailed(f"no window of class {pattern} appeared")
 
 
+def entry_under_root(folder, unpacked):
+    """A copy of the packaged entry whose absolute program paths lie under the unpacked root; a command
+    named without a folder stays as it is, to be looked up on PATH."""
+    packaged, entry = desktop_entry(folder)
+    with open(packaged, encoding="utf-8") as source:
+        text = source.read()
+    text = re.sub(r"^((?:Try)?Exec=)/", lambda match: match.group(1) + unpacked + "/", text, flags=re.M)
+    applications = os.path.join(os.environ["NUMIVEX_DESKTOP_WORK"], "share/applications")
+    os.makedirs(applications, exist_ok=True)
+    path = os.path.join(applications, os.path.basename(packaged))
+    with open(path, "w", encoding="utf-8") as copy:
+        copy.write(text)
+    return path, entry
+
+
 def main(folder):
     unpacked = os.path.abspath(os.path.join(folder, "unpacked"))
-    entry_path, entry = desktop_entry(folder)
+    entry_path, entry = entry_under_root(folder, unpacked)
     environment = dict(os.environ)
-    environment["PATH"] = os.path.join(unpacked, "usr/games") + os.pathsep + environment["PATH"]
-    environment["XDG_DATA_DIRS"] = os.path.join(unpacked, "usr/share") + os.pathsep + "/usr/share"
+    # root's PATH on Debian: no games folder
+    environment["PATH"] = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
+    environment["XDG_DATA_DIRS"] = os.path.join(os.environ["NUMIVEX_DESKTOP_WORK"], "share") + os.pathsep + \
+        os.path.join(unpacked, "usr/share") + os.pathsep + "/usr/share"
     # The program inherits gio's streams: hand it none, so that waiting for gio does not wait for it.
     launched = subprocess.run(["gio", "launch", entry_path], env=environment, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
