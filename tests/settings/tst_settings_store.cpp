@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -644,6 +645,8 @@ void TestSettingsStore::aHomeNotInUtf8IsSaidAndLeftAlone() {
     // Qt spells file names as UTF-8: a home folder whose name is not would become another folder's name.
     const QByteArray home = QFile::encodeName(folder->path()) + "/h\xe9me";
     QVERIFY(::mkdir(home.constData(), 0700) == 0);
+    // Qt could not spell its name to remove it with the temporary folder.
+    const auto removeHome = qScopeGuard([&] { ::rmdir(home.constData()); });
     const QByteArray previousHome = qgetenv("HOME");
     const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", home);
@@ -658,8 +661,9 @@ void TestSettingsStore::aHomeNotInUtf8IsSaidAndLeftAlone() {
     SettingsStore store(path);
     QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QString());
     QVERIFY(!store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
-    // Nothing was made in the home folder: it is empty, and goes (Qt could not spell its name to remove it).
-    QVERIFY(::rmdir(home.constData()) == 0);
+    // Nothing was made, neither in the home folder nor in the folder Qt's spelling of its name names.
+    QVERIFY(::rmdir(home.constData()) == 0); // empty
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
 }
 
 void TestSettingsStore::qtsOwnWriteStillWaitsOnAStaleLock() {
