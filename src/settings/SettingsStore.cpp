@@ -148,7 +148,10 @@ bool readsAsMeant(const QString& filePath, const QByteArray& changed, const QStr
 
 } // namespace
 
-SettingsStore::SettingsStore(QString filePath) : filePath_(std::move(filePath)) {}
+// Spelt without "." and "..": Qt's writers clean a path by its spelling, the system follows links, and the
+// check of the way to the file must see the way the write takes.
+SettingsStore::SettingsStore(QString filePath)
+    : filePath_(filePath.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(filePath).absoluteFilePath())) {}
 
 std::optional<QByteArray> SettingsStore::contents() const {
     if (filePath_.isEmpty())

@@ -10,7 +10,8 @@ namespace numivex {
 // writing never wait on anything: a store that cannot be used at once is skipped.
 class SettingsStore {
 public:
-    // An empty path is a store that cannot be used: it reads as empty and is never written.
+    // An empty path is a store that cannot be used: it reads as empty and is never written. The path is
+    // kept absolute and clean.
     explicit SettingsStore(QString filePath);
 
     // The stored text as Qt's settings reader reads it, or the empty text when the key was never written or
