@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building Numivex needs; --tests adds what the tests need, --windows what
-# the Windows installer and its checks under Wine need, --fuzz what the fuzz driver needs (flags combine). As root it runs apt-get; otherwise it
+# the Windows installer and its checks under Wine need (flags combine). As root it runs apt-get; otherwise it
 # prints the apt-get line to run and fails.
 set -euo pipefail
 
@@ -30,17 +30,13 @@ windows_packages=(cmake ninja-build dpkg-dev xz-utils qt6-base-dev-tools g++-min
                   icoutils nsis osslsigncode wine64 fonts-wine xvfb openbox xdotool x11-utils imagemagick
                   tesseract-ocr python3 openssl)
 
-# The settings text's fuzz driver (tests/fuzz, never built by default) needs clang and its libFuzzer runtime.
-fuzz_packages=(clang libclang-rt-14-dev)
-
 wanted=("${build_packages[@]}")
 for flag in "$@"; do
     case "$flag" in
     --tests) wanted+=("${test_packages[@]}") ;;
     --windows) wanted+=("${windows_packages[@]}") ;;
-    --fuzz) wanted+=("${fuzz_packages[@]}") ;;
     *)
-        echo "setup.sh: unknown option $flag (known: --tests, --windows, --fuzz)" >&2
+        echo "setup.sh: unknown option $flag (known: --tests, --windows)" >&2
         exit 2
         ;;
     esac

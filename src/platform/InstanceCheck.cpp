@@ -3,10 +3,8 @@
 #include "platform/LocalListener.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QThread>
 
 #if defined(Q_OS_UNIX)
@@ -31,17 +29,26 @@ constexpr unsigned long GuardPollMs = 5;
 
 #if defined(Q_OS_UNIX)
 
-// The folder that holds a place, open; made for this user alone when missing. Only a folder that no one but
-// this user may change is used: there nobody else can put anything in the place's way or hold its guard.
+// The folder that holds a place, open; made for this user alone when missing. Only a folder of this user's
+// that no one else may change is used: there nobody else can put anything in the place's way or hold its
+// guard. To take a place, a folder of the user's that others may write in is set right (0700) first; only to
+// look, it is passed over.
 class OwnFolder {
 public:
-    explicit OwnFolder(const QString& place) {
+    enum class Use { Look, Take };
+
+    OwnFolder(const QString& place, Use use) : name_(QFile::encodeName(QFileInfo(place).fileName())) {
         const QByteArray folder = QFile::encodeName(QFileInfo(place).absolutePath());
-        ::mkdir(folder.constData(), 0700); // one that is there already stays as it is
+        if (use == Use::Take)
+            ::mkdir(folder.constData(), 0700); // one that is there already stays as it is
         fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat status {};
-        if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || status.st_uid != ::geteuid() ||
-                         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+        if (fd_ < 0)
+            return;
+        const bool usable =
+            ::fstat(fd_, &status) == 0 && status.st_uid == ::geteuid() &&
+            ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (use == Use::Take && ::fchmod(fd_, 0700) == 0));
+        if (!usable) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -54,8 +61,18 @@ public:
     OwnFolder& operator=(const OwnFolder&) = delete;
 
     int fd() const { return fd_; }
+    // The place's name in the folder.
+    const char* name() const { return name_.constData(); }
+
+    // Whether something at the place belongs to another user: no copy of this user's, and, in a folder of
+    // ours, ours to remove.
+    bool placeHoldsSomeoneElses() const {
+        struct stat status {};
+        return ::fstatat(fd_, name(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_uid != ::geteuid();
+    }
 
 private:
+    QByteArray name_;
     int fd_ = -1;
 };
 
@@ -65,9 +82,21 @@ private:
 // time (a copy of ours that hangs), the check goes on without it.
 class PlaceGuard {
 public:
-    PlaceGuard(const OwnFolder& folder, const QString& place) {
-        const QByteArray name = QFile::encodeName(QFileInfo(place).fileName() + QStringLiteral(".lock"));
+    explicit PlaceGuard(const OwnFolder& folder) {
+        const QByteArray name = folder.name() + QByteArrayLiteral(".lock");
         fd_ = ::openat(folder.fd(), name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat status {};
+        const bool foreign =
+            fd_ >= 0 ? ::fstat(fd_, &status) != 0 || status.st_uid != ::geteuid() : errno == ELOOP;
+        if (foreign) {
+            // A link, or a file that another user put there while others could write in the folder: it goes,
+            // and a file of our own takes its place.
+            if (fd_ >= 0)
+                ::close(fd_);
+            ::unlinkat(folder.fd(), name.constData(), 0);
+            fd_ = ::openat(folder.fd(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           0600);
+        }
         if (fd_ < 0)
             return;
         const QDeadlineTimer deadline(GuardWaitMs);
@@ -91,13 +120,6 @@ private:
     int fd_ = -1;
 };
 
-// Something at the place that another user owns (in the shared temporary folder) is neither ours to trust
-// as a running copy nor ours to remove.
-bool belongsToSomeoneElse(const QString& place) {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(place).constData(), &status) == 0 && status.st_uid != ::geteuid();
-}
-
 #elif defined(Q_OS_WIN)
 
 // As above, with a named memory block that the system destroys when its last holder ends: without it, two
@@ -115,15 +137,12 @@ private:
     QSharedMemory memory_;
 };
 
-bool belongsToSomeoneElse(const QString&) {
-    return false; // object names carry the user's name
-}
-
 #endif
 
 } // namespace
 
-InstanceCheck::InstanceCheck(QStringList places) : places_(std::move(places)) {}
+InstanceCheck::InstanceCheck(QStringList places, std::function<void(const QString&)> beforeListening)
+    : places_(std::move(places)), beforeListening_(std::move(beforeListening)) {}
 
 InstanceCheck::~InstanceCheck() {
     release();
@@ -132,6 +151,11 @@ InstanceCheck::~InstanceCheck() {
 InstanceCheck::Outcome InstanceCheck::take() {
     if (listener_)
         return Outcome::Taken;
+    // A copy may hold a later place than the first usable one: the runtime folder appeared after it started
+    // (a first login), or could not hold it then.
+    for (const QString& place : std::as_const(places_))
+        if (liveCopyAt(place))
+            return Outcome::HeldByLiveCopy;
     for (const QString& place : std::as_const(places_)) {
         switch (tryPlace(place)) {
         case PlaceState::Taken:
@@ -145,23 +169,40 @@ InstanceCheck::Outcome InstanceCheck::take() {
     return Outcome::Unavailable;
 }
 
+bool InstanceCheck::liveCopyAt(const QString& place) const {
+#if defined(Q_OS_UNIX)
+    const OwnFolder folder(place, OwnFolder::Use::Look);
+    return folder.fd() >= 0 && !folder.placeHoldsSomeoneElses() &&
+           LocalListener::answers(place, ProbeTimeoutMs);
+#else
+    Q_UNUSED(place);
+    return false; // one place only
+#endif
+}
+
 InstanceCheck::PlaceState InstanceCheck::tryPlace(const QString& place) {
 #if defined(Q_OS_UNIX)
-    const OwnFolder folder(place);
+    const OwnFolder folder(place, OwnFolder::Use::Take);
     if (folder.fd() < 0)
         return PlaceState::Unusable;
-    const PlaceGuard guard(folder, place);
+    const PlaceGuard guard(folder);
+    if (folder.placeHoldsSomeoneElses())
+        LocalListener::removeLeftover(place);
 #else
     const PlaceGuard guard(place);
 #endif
-    if (belongsToSomeoneElse(place))
-        return PlaceState::Unusable;
     if (LocalListener::answers(place, ProbeTimeoutMs))
         return PlaceState::HeldByLiveCopy;
+    if (beforeListening_)
+        beforeListening_(place);
 
     LocalListener::Failure failure = LocalListener::Failure::None;
     auto listener = LocalListener::listen(place, failure);
     if (!listener && failure == LocalListener::Failure::AddressInUse) {
+        // A copy that started while this one was held up (stopped, or slow past the guard's wait) answers
+        // there now: its socket is not to be removed.
+        if (LocalListener::answers(place, ProbeTimeoutMs))
+            return PlaceState::HeldByLiveCopy;
         // Nobody answers there: whatever holds the name was left by a copy that died, or is something else
         // altogether. It stands in the check's way; it is no reason to refuse a start.
         LocalListener::removeLeftover(place);
@@ -185,13 +226,15 @@ QStringList InstanceCheck::defaultPlaces() {
 #if defined(Q_OS_WIN)
     return {QStringLiteral("NumivexApp-%1").arg(qEnvironmentVariable("USERNAME"))};
 #else
+    // Not $XDG_RUNTIME_DIR nor $TMPDIR: a copy started without a desktop session's environment, or with
+    // another temporary folder, would look elsewhere and run beside the first.
     QStringList places;
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
+    const QString runtime = QStringLiteral("/run/user/%1").arg(::geteuid());
+    if (QFileInfo(runtime).isDir())
         places.append(runtime + QStringLiteral("/NumivexApp.socket"));
-    // The temporary folder is shared by every user: a folder of the user's own, named with the user's
-    // number, keeps each user's check apart.
-    places.append(QDir::tempPath() + QStringLiteral("/NumivexApp-%1/NumivexApp.socket").arg(::geteuid()));
+    // /tmp is shared by every user: a folder of the user's own, named with the user's number, keeps each
+    // user's check apart.
+    places.append(QStringLiteral("/tmp/NumivexApp-%1/NumivexApp.socket").arg(::geteuid()));
     return places;
 #endif
 }

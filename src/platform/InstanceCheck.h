@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace numivex {
@@ -20,8 +21,11 @@ public:
     };
 
     // The places the check may live, tried in order: socket paths on Unix, object names on Windows. Every
-    // copy tries the same places in the same order, so all copies meet at the first usable one.
-    explicit InstanceCheck(QStringList places);
+    // copy tries the same places in the same order, so all copies meet at the first usable one; and a copy
+    // that finds one of ours answering at any of them, a later one included, is refused.
+    // beforeListening is called between finding a place free and listening there: a test plays a copy
+    // held up at that moment.
+    explicit InstanceCheck(QStringList places, std::function<void(const QString&)> beforeListening = {});
     ~InstanceCheck();
     InstanceCheck(const InstanceCheck&) = delete;
     InstanceCheck& operator=(const InstanceCheck&) = delete;
@@ -35,15 +39,18 @@ public:
     // Where the check is held; empty when it is not.
     QString heldPlace() const;
 
-    // The user's runtime folder, then a folder of the user's own in the temporary folder (Unix); a mutex
-    // named for the user (Windows).
+    // The user's runtime folder (/run/user/<uid>) where there is one, then /tmp/NumivexApp-<uid>/ (Unix);
+    // a mutex named for the user (Windows). The environment plays no part, so that copies started from
+    // anywhere (a desktop, su, ssh, cron) meet at the same place.
     static QStringList defaultPlaces();
 
 private:
     enum class PlaceState { Taken, HeldByLiveCopy, Unusable };
+    bool liveCopyAt(const QString& place) const;
     PlaceState tryPlace(const QString& place);
 
     QStringList places_;
+    std::function<void(const QString&)> beforeListening_;
     std::unique_ptr<LocalListener> listener_;
 };
 

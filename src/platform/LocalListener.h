@@ -17,7 +17,8 @@ public:
     // Whether something listens at the place. A listener too busy to accept within the timeout counts.
     static bool answers(const QString& place, int timeoutMs);
 
-    // Removes whatever stands at the place: a link goes, not what it points to; a folder stays.
+    // Removes whatever stands at the place: a link goes, not what it points to; a folder stays. A path too
+    // long for the system is reached as listen() reaches it.
     static void removeLeftover(const QString& place);
 
     virtual ~LocalListener() = default;

@@ -82,7 +82,8 @@ class UnixListener final : public LocalListener {
 public:
     UnixListener(int fd, const QString& place) : fd_(fd), place_(place) {
         struct stat entry {};
-        if (::lstat(QFile::encodeName(place_).constData(), &entry) == 0) {
+        const SocketAddress address(place_);
+        if (address.isValid() && ::lstat(address.path(), &entry) == 0) {
             device_ = entry.st_dev;
             inode_ = entry.st_ino;
         }
@@ -97,12 +98,13 @@ public:
         backOff_.stop();
         notifier_.reset();
         ::close(fd_);
-        // Only our own socket file goes: one put there by someone else since is not ours to remove.
+        // Only our own socket file goes: one put there by someone else since is not ours to remove. It is
+        // reached the way it was made, which a path longer than the system takes needs.
         struct stat entry {};
-        const QByteArray native = QFile::encodeName(place_);
-        if (::lstat(native.constData(), &entry) == 0 && S_ISSOCK(entry.st_mode) && entry.st_dev == device_ &&
-            entry.st_ino == inode_)
-            ::unlink(native.constData());
+        const SocketAddress address(place_);
+        if (address.isValid() && ::lstat(address.path(), &entry) == 0 && S_ISSOCK(entry.st_mode) &&
+            entry.st_dev == device_ && entry.st_ino == inode_)
+            ::unlink(address.path());
     }
 
     QString place() const override { return place_; }
@@ -189,7 +191,9 @@ bool LocalListener::answers(const QString& place, int timeoutMs) {
 }
 
 void LocalListener::removeLeftover(const QString& place) {
-    ::unlink(QFile::encodeName(place).constData());
+    const SocketAddress address(place);
+    if (address.isValid())
+        ::unlink(address.path());
 }
 
 } // namespace numivex

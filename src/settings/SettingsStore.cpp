@@ -3,12 +3,16 @@
 #include "settings/IniText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #if defined(Q_OS_UNIX)
@@ -23,8 +27,9 @@ namespace {
 
 const QString Section = QStringLiteral("Settings");
 
-// Far beyond any settings file of ours; a bigger file is not read into memory (nor rewritten).
-constexpr qint64 LargestFile = 1024 * 1024;
+// A temporary file of the store's (QSaveFile's, or the one the check below reads) that a crash left beside
+// the file is cleared on the next write, once it is this old: younger, it may be another copy's write.
+constexpr qint64 LeftoverAgeMs = 60 * 1000;
 
 // Whether the process may write a file of this size. Past the limit a write fails, and the system ends the
 // process for trying unless it ignores the signal.
@@ -39,53 +44,139 @@ bool withinFileSizeLimit(qint64 bytes) {
 #endif
 }
 
-// Whether the file, or where it does not exist yet the nearest folder that does, is the running user's.
-// Run as root with a user's home, replacing the user's file would hand it to root, and the user's own
-// starts could never change it again; making it would leave the user a file or folder of root's.
-bool ownedByRunningUser(const QString& filePath) {
+// Whether writing the file can only touch what the running user owns. Every step of the way to it, each
+// symbolic link and each step of where a link leads included, must belong to the running user or to root
+// (whose links are the system's own layout), and the file itself, or where it does not exist yet the nearest
+// folder that does, to the running user. Run as root with a user's home, a link of the user's could
+// otherwise make root write into a file or folder of root's; and whatever root made there would be root's,
+// which the user's own starts could never change again. Nobody but the running user and root can change
+// anything on such a way, so nobody can change it between this check and the write either.
+bool onlyTheUsersOwnOnTheWay(const QString& filePath) {
 #if defined(Q_OS_UNIX)
-    QString path = filePath;
-    struct stat status {};
-    while (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
+    constexpr int MostLinks = 40; // as the system's own limit on links in one path
+    const uid_t user = ::geteuid();
+    QByteArrayList pending = QFile::encodeName(QFileInfo(filePath).absoluteFilePath()).split('/');
+    QByteArray resolved; // the way so far, free of links; empty for "/"
+    uid_t owner = 0;     // of "/"
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QByteArray name = pending.takeFirst();
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            resolved.truncate(qMax<qsizetype>(0, resolved.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = resolved + '/' + name;
+        struct stat status {};
+        if (::lstat(next.constData(), &status) != 0) {
+            if (errno == ENOENT)
+                break; // made by the write, in the folder reached so far
             return false;
-        const QString parent = QFileInfo(path).absolutePath();
-        if (parent == path)
+        }
+        if (status.st_uid != user && status.st_uid != 0)
             return false;
-        path = parent;
+        if (S_ISLNK(status.st_mode)) {
+            QByteArray target(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+            const ssize_t length = ::readlink(next.constData(), target.data(), size_t(target.size()));
+            if (++links > MostLinks || length <= 0 || length >= target.size())
+                return false;
+            target.truncate(length);
+            if (target.startsWith('/'))
+                resolved.clear();
+            pending = target.split('/') + pending;
+            continue;
+        }
+        resolved = next;
+        owner = status.st_uid;
     }
-    return status.st_uid == ::geteuid();
+    return owner == user;
 #else
     Q_UNUSED(filePath);
     return true; // the user's profile folder is the user's own
 #endif
 }
 
+// Clears what a crash between writing a temporary file and renaming it left beside the file: only plain
+// files of the running user's named as Qt names such files (the file's name, a dot, six letters).
+void removeLeftovers(const QString& filePath) {
+    const QFileInfo file(filePath);
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addMSecs(-LeftoverAgeMs);
+    const QFileInfoList candidates = file.dir().entryInfoList({file.fileName() + QStringLiteral(".??????")},
+                                                              QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& candidate : candidates) {
+        const QString tail = candidate.fileName().right(6);
+        const bool lettersOnly = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                   (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        });
+        if (!lettersOnly || candidate.isSymLink() || !candidate.isFile())
+            continue;
+#if defined(Q_OS_UNIX)
+        if (candidate.ownerId() != ::geteuid())
+            continue;
+#endif
+        if (candidate.lastModified() < oldest)
+            QFile::remove(candidate.filePath());
+    }
+}
+
+// Every key of an INI file and its value, as Qt's reader reads them.
+QVariantMap keysOf(const QString& filePath) {
+    const QSettings settings(filePath, QSettings::IniFormat);
+    QVariantMap keys;
+    for (const QString& key : settings.allKeys())
+        if (!key.isEmpty()) // a line "=x": Qt's reader can give no value for it
+            keys.insert(key, settings.value(key));
+    return keys;
+}
+
+// Whether Qt's reader finds the new text as meant: the key with the value, every other key as before. The
+// line editor reads the file the plain way; this is what makes its change safe on any file. A copy of the
+// new text beside the file is read, since the reader reads only files.
+bool readsAsMeant(const QString& filePath, const QByteArray& changed, const QString& key,
+                  const QString& value) {
+    QTemporaryFile copy(filePath + QStringLiteral(".XXXXXX"));
+    if (!copy.open() || copy.write(changed) != changed.size() || !copy.flush())
+        return false;
+    QVariantMap after = keysOf(copy.fileName());
+    QVariantMap before = keysOf(filePath); // none when there is no file yet
+    const QVariant written = after.take(key);
+    before.remove(key);
+    return written.typeId() == QMetaType::QString && written.toString() == value && after == before;
+}
+
 } // namespace
 
-SettingsStore::SettingsStore(QString filePath) : filePath_(std::move(filePath)) {}
+// Spelt without "." and "..": Qt's writers clean a path by its spelling, the system follows links, and the
+// check of the way to the file must see the way the write takes.
+SettingsStore::SettingsStore(QString filePath)
+    : filePath_(filePath.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(filePath).absoluteFilePath())) {}
 
 std::optional<QByteArray> SettingsStore::contents() const {
+    if (filePath_.isEmpty())
+        return std::nullopt;
     const QFileInfo info(filePath_);
     if (!info.exists())
         return QByteArray();
     // Only a plain file: opening a pipe or a device in its place could wait forever.
-    if (!info.isFile() || info.size() > LargestFile)
+    if (!info.isFile())
         return std::nullopt;
     QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray text = file.read(LargestFile + 1);
-    if (file.error() != QFileDevice::NoError || text.size() > LargestFile)
+    QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return text;
 }
 
 QString SettingsStore::ReadSetting(const QString& key) const {
-    const std::optional<QByteArray> text = contents();
-    if (!text)
+    // Qt's own reader, which takes no lock to read: what it reads is what the file means, at any size.
+    const QFileInfo info(filePath_);
+    if (filePath_.isEmpty() || !info.isFile())
         return QString();
-    return ini::value(*text, Section, key).value_or(QString());
+    return QSettings(filePath_, QSettings::IniFormat).value(Section + QLatin1Char('/') + key).toString();
 }
 
 bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
@@ -93,26 +184,45 @@ bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
     const std::optional<QByteArray> text = contents();
     if (!text)
         return false;
-    const std::optional<QByteArray> changed = ini::withValue(*text, Section, key, value);
-    if (!changed || !withinFileSizeLimit(changed->size()) || !ownedByRunningUser(filePath_))
+    const QByteArray changed = ini::withValue(*text, Section.toUtf8(), key.toUtf8(), value.toUtf8());
+    if (!withinFileSizeLimit(changed.size()) || !onlyTheUsersOwnOnTheWay(filePath_))
         return false;
     if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))
         return false;
+    removeLeftovers(filePath_);
+    if (!readsAsMeant(filePath_, changed, Section + QLatin1Char('/') + key, value))
+        return false;
     // Written beside the file and renamed over it once complete: a full disk or a crash part way leaves the
-    // old file whole. No lock is taken, so nothing lying beside the file can hold the write up.
-    // Unbuffered, so that a write that fails is seen here; a failure in a later flush would let the
-    // commit replace the file with a cut-off copy.
+    // old file whole. No lock is taken (Qt's sync() waits on a stale lock file beside the file: see
+    // docs/architecture.md). Unbuffered, so that a write that fails is seen here; a failure in a later flush
+    // would let the commit replace the file with a cut-off copy.
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(*changed) != changed->size()) {
+    if (file.write(changed) != changed.size()) {
         file.cancelWriting();
         return false;
     }
+    // Qt's reader keeps what it read of a file and takes a file of the same size and time (to the
+    // millisecond) for unchanged: a rewrite of the same size gets a time of its own.
+    const QDateTime previous = QFileInfo(filePath_).lastModified();
+    if (text->size() == changed.size() && previous.isValid())
+        file.setFileTime(qMax(QDateTime::currentDateTime(), previous.addMSecs(1)),
+                         QFileDevice::FileModificationTime);
     return file.commit();
 }
 
 QString SettingsStore::defaultFilePath() {
+    // Qt spells a folder's name as UTF-8; a name that is no UTF-8 comes out as another name, where nothing
+    // would ever be read or written.
+    QByteArray folderName = qgetenv("XDG_CONFIG_HOME");
+    if (folderName.isEmpty())
+        folderName = qgetenv("HOME");
+    if (QFile::encodeName(QFile::decodeName(folderName)) != folderName) {
+        qWarning("Numivex: the name of the home or configuration folder is not UTF-8; the settings are "
+                 "neither read nor written.");
+        return QString();
+    }
     const QString application = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return folder + QLatin1Char('/') + application + QLatin1Char('/') + application + QStringLiteral(".ini");

@@ -10,19 +10,25 @@ namespace numivex {
 // writing never wait on anything: a store that cannot be used at once is skipped.
 class SettingsStore {
 public:
+    // An empty path is a store that cannot be used: it reads as empty and is never written. The path is
+    // kept absolute and clean.
     explicit SettingsStore(QString filePath);
 
-    // The stored text, or the empty text when the key was never written or the store cannot be read.
+    // The stored text as Qt's settings reader reads it, or the empty text when the key was never written or
+    // the store cannot be read.
     QString ReadSetting(const QString& key) const;
 
-    // Stores the text and puts it on disk before returning, keeping every other line of the file. A store
-    // that cannot be written is skipped silently, leaving the file as it was; returns whether the value
-    // reached the disk.
+    // Stores the text and puts it on disk before returning, keeping every other byte of the file. A store
+    // that cannot be written is skipped silently, leaving the file as it was, and so is a text that Qt's
+    // reader would not read back as it is (a date always reads back); returns whether the value reached the
+    // disk.
     bool WriteSetting(const QString& key, const QString& value);
 
     const QString& filePath() const { return filePath_; }
 
-    // <user configuration folder>/<executable name>/<executable name>.ini
+    // <user configuration folder>/<executable name>/<executable name>.ini; empty, said on standard error,
+    // when the name of the configuration folder cannot be spelled as a file name of the system's (a home
+    // folder whose name is not UTF-8).
     static QString defaultFilePath();
 
 private:

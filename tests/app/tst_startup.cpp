@@ -132,11 +132,11 @@ void TestStartup::startIsPromptAndLeavesTheStoreSound_data() {
     row("lock folder beside, reminder due", "folder", "", due, answered, true);
     row("garbage lock beside, first start", "\x01\xff garbage", "", none, today, false);
     row("empty lock beside, reminder due", "", "", due, answered, true);
-    // Read as Qt's own reader reads them: a list and a value serialised in binary are no text (a first
-    // start), a byte array holding a date is that date.
+    // Read as Qt's own reader reads them: a list is no text (a first start), a byte array holding a date and
+    // a date serialised in binary (2023-12-22) are that date.
     row("a list", "-", "", list, today, false);
     row("a byte array holding a date", "-", "", byteArray, today, true);
-    row("a variant", "-", "", variant, today, false);
+    row("a date serialised in binary", "-", "", variant, today, true);
     row("read-only folder, first start", "-", "read-only", none, none, false);
     row("read-only folder, reminder due", "-", "read-only", due, due, true);
     row("full disk, reminder due", "-", "full disk", due, due, true);

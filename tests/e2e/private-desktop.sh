@@ -4,6 +4,19 @@
 # stopped again when the command ends. Usage: private-desktop.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 
+# The program's one-copy check lives at the same places for every copy of a user, whatever the environment
+# (/run/user/<uid> where it exists, else /tmp/NumivexApp-<uid>). In a mount namespace of its own the desktop
+# gets empty folders there, so that it neither meets a copy running elsewhere for the same user (another
+# desktop check, the developer's own) nor leaves anything behind. Only root may do this here; otherwise the
+# desktop shares those places with the user's other copies.
+if [ -z "${NUMIVEX_PRIVATE_PLACES:-}" ] && [ "$(id -u)" -eq 0 ]; then
+    mkdir -p -m 700 /tmp/NumivexApp-0
+    exec env NUMIVEX_PRIVATE_PLACES=1 unshare --mount --propagation private bash -c '
+        mount -t tmpfs -o mode=700 tmpfs /tmp/NumivexApp-0 &&
+            { [ ! -d /run/user/0 ] || mount -t tmpfs -o mode=700 tmpfs /run/user/0; } &&
+            exec bash "$0" "$@"' "$0" "$@"
+fi
+
 if [ -z "${NUMIVEX_PRIVATE_BUS:-}" ]; then
     exec env NUMIVEX_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi

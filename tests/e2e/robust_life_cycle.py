@@ -20,7 +20,12 @@ START_SECONDS = 25
 
 
 def runtime(name):
-    return os.path.join(os.environ["XDG_RUNTIME_DIR"], name)
+    """Where the program's instance check lives, whatever the environment: the user's /run/user/<uid>, else
+    /tmp/NumivexApp-<uid> (private to this desktop: see private-desktop.sh)."""
+    uid = os.geteuid()
+    folder = f"/run/user/{uid}" if os.path.isdir(f"/run/user/{uid}") else f"/tmp/NumivexApp-{uid}"
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    return os.path.join(folder, name)
 
 
 def stored_duration():

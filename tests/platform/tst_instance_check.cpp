@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -39,7 +41,7 @@ enum class Leftover {
     DanglingLink,        // a symbolic link to nothing
     Directory,           // a folder with something in it: cannot be removed, so the check moves on
     LiveCopy,            // a running copy holds the check
-    LiveCopyOfOtherUser, // a running copy of another user, where the folder is shared
+    LiveCopyOfOtherUser, // a running copy of another user's, put there while others could write in the folder
 };
 Q_DECLARE_METATYPE(Leftover)
 Q_DECLARE_METATYPE(InstanceCheck::Outcome)
@@ -63,6 +65,22 @@ void writeFile(const QString& path, const QByteArray& contents) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(contents);
+}
+
+// Whether something is at the path (removing it first when asked), looked up from its folder: a path past the
+// system's limit cannot be used whole.
+bool existsInFolder(const QString& path, bool remove = false) {
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    if (remove)
+        ::unlinkat(folder, name.constData(), 0);
+    struct stat status {};
+    const bool exists = ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(folder);
+    return exists;
 }
 
 QString outcomeName(InstanceCheck::Outcome outcome) {
@@ -114,9 +132,13 @@ private slots:
     void releasingLetsTheNextCopyStart();
     void releasingLeavesAnotherCopysSocketAlone();
     void copiesStartedTogetherLeaveExactlyOneRunning();
-    void defaultPlacesAreTheUsersOwn();
+    void aCopyHeldUpBeforeListeningLeavesTheRunningOneAlone();
+    void aCopyAtALaterPlaceRefusesTheStart();
+    void everyEnvironmentFindsTheSamePlaces();
     void onlyAFolderOfOurOwnHoldsTheCheck_data();
     void onlyAFolderOfOurOwnHoldsTheCheck();
+    void aFolderOfOursThatOthersMayWriteInIsSetRight_data();
+    void aFolderOfOursThatOthersMayWriteInIsSetRight();
     void aLockOnTheFolderHoldsNoStartUp_data();
     void aLockOnTheFolderHoldsNoStartUp();
     void everyPathLengthKeepsToOneCopy_data();
@@ -151,7 +173,9 @@ void TestInstanceCheck::onlyARunningCopyRefusesTheStart_data() {
     QTest::newRow("dangling link") << Leftover::DanglingLink << Outcome::Taken << "runtime";
     QTest::newRow("directory") << Leftover::Directory << Outcome::Taken << "shared";
     QTest::newRow("live copy") << Leftover::LiveCopy << Outcome::HeldByLiveCopy << "";
-    QTest::newRow("live copy of another user") << Leftover::LiveCopyOfOtherUser << Outcome::Taken << "shared";
+    // No copy of this user's, in a folder of this user's: it goes.
+    QTest::newRow("live copy of another user")
+        << Leftover::LiveCopyOfOtherUser << Outcome::Taken << "runtime";
 }
 
 void TestInstanceCheck::onlyARunningCopyRefusesTheStart() {
@@ -312,22 +336,57 @@ void TestInstanceCheck::copiesStartedTogetherLeaveExactlyOneRunning() {
     }
 }
 
-void TestInstanceCheck::defaultPlacesAreTheUsersOwn() {
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->filePath(QStringLiteral("runtime"))));
+void TestInstanceCheck::aCopyHeldUpBeforeListeningLeavesTheRunningOneAlone() {
+    // This copy found the place free, then stood still (stopped, in a debugger, swapped out) for longer than
+    // the guard's wait; another copy gave up waiting, found the place free too and runs there now.
+    std::unique_ptr<QLocalServer> otherCopy;
+    InstanceCheck heldUp(places(), [&](const QString& place) {
+        otherCopy = std::make_unique<QLocalServer>();
+        QVERIFY(otherCopy->listen(place));
+    });
+    QCOMPARE(heldUp.take(), InstanceCheck::Outcome::HeldByLiveCopy);
+    QVERIFY(otherCopy);
+    QVERIFY(QFileInfo::exists(runtimePlace())); // the running copy's socket is still there
+    QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::aCopyAtALaterPlaceRefusesTheStart() {
+    // A copy took the shared place while the runtime folder could not hold it (or before it existed): a copy
+    // that can use the runtime folder now still meets it.
+    QLocalServer otherCopy;
+    QVERIFY(otherCopy.listen(sharedPlace()));
+    InstanceCheck check(places());
+    QCOMPARE(check.take(), InstanceCheck::Outcome::HeldByLiveCopy);
+    QVERIFY(!QFileInfo::exists(runtimePlace()));
+}
+
+void TestInstanceCheck::everyEnvironmentFindsTheSamePlaces() {
+    // A copy from the desktop session, and one from su, ssh or cron (no runtime folder in its environment,
+    // another temporary folder): both look in the same places, in the same order.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("TMPDIR");
+    const QStringList bare = InstanceCheck::defaultPlaces();
     QVERIFY(::chmod(QFile::encodeName(folder->filePath(QStringLiteral("runtime"))).constData(), 0700) == 0);
-    const QStringList places = InstanceCheck::defaultPlaces();
-    QCOMPARE(places.size(), 2);
-    QCOMPARE(places.at(0), runtimePlace());
-    // The temporary folder is everybody's: the fallback is a folder of the user's own, with the user's
-    // number.
-    QCOMPARE(places.at(1),
-             QDir::tempPath() + QStringLiteral("/NumivexApp-%1/NumivexApp.socket").arg(::geteuid()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->filePath(QStringLiteral("runtime"))));
+    qputenv("TMPDIR", QFile::encodeName(folder->filePath(QStringLiteral("shared"))));
+    const QStringList session = InstanceCheck::defaultPlaces();
+    runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+    temporary.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temporary);
+    QCOMPARE(session, bare);
+
+    // The user's own runtime folder where the system made one; /tmp, everybody's, through a folder of the
+    // user's own with the user's number.
+    const QString userRuntime = QStringLiteral("/run/user/%1").arg(::geteuid());
+    QStringList expected{QStringLiteral("/tmp/NumivexApp-%1/NumivexApp.socket").arg(::geteuid())};
+    if (QFileInfo(userRuntime).isDir())
+        expected.prepend(userRuntime + QStringLiteral("/NumivexApp.socket"));
+    QCOMPARE(bare, expected);
 }
 
 void TestInstanceCheck::onlyAFolderOfOurOwnHoldsTheCheck_data() {
     QTest::addColumn<QString>("change"); // what is done to the runtime folder
-    QTest::newRow("everyone may write in it") << "1777";
-    QTest::newRow("its group may write in it") << "0770";
     QTest::newRow("it belongs to another user") << "chown";
     QTest::newRow("a link to a folder of ours") << "link";
 }
@@ -351,6 +410,44 @@ void TestInstanceCheck::onlyAFolderOfOurOwnHoldsTheCheck() {
     QCOMPARE(check.take(), InstanceCheck::Outcome::Taken);
     QCOMPARE(check.heldPlace(), sharedPlace());
     QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::aFolderOfOursThatOthersMayWriteInIsSetRight_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("planted"); // another user put a lock and a live socket in it meanwhile
+    QTest::newRow("everyone may write in it") << "0777" << false;
+    QTest::newRow("everyone may write in it, sticky") << "1777" << false;
+    QTest::newRow("its group may write in it") << "0770" << false;
+    QTest::newRow("another user's lock and copy in it") << "0777" << true;
+}
+
+void TestInstanceCheck::aFolderOfOursThatOthersMayWriteInIsSetRight() {
+    // As after "mkdir -m777 /tmp/NumivexApp-<uid>" by the user: the folder is the user's, so it can be made
+    // the user's alone again, and the check works there.
+    QFETCH(QString, mode);
+    QFETCH(bool, planted);
+    const QByteArray shared = QFile::encodeName(folder->filePath(QStringLiteral("shared")));
+    QVERIFY(::chmod(shared.constData(), mode.toUInt(nullptr, 8)) == 0);
+    std::unique_ptr<QLocalServer> otherUsersCopy;
+    if (planted) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give files to another user");
+        const QString lock = sharedPlace() + QStringLiteral(".lock");
+        writeFile(lock, {});
+        QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0666) == 0);
+        otherUsersCopy = std::make_unique<QLocalServer>();
+        QVERIFY(otherUsersCopy->listen(sharedPlace()));
+        for (const QString& path : {lock, sharedPlace()})
+            QVERIFY(::lchown(QFile::encodeName(path).constData(), 54321, 54321) == 0);
+    }
+    InstanceCheck check({sharedPlace()});
+    QCOMPARE(check.take(), InstanceCheck::Outcome::Taken);
+    struct stat status {};
+    QVERIFY(::stat(shared.constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0700));
+    QVERIFY(::lstat(QFile::encodeName(sharedPlace() + QStringLiteral(".lock")).constData(), &status) == 0);
+    QCOMPARE(status.st_uid, ::geteuid());
+    QCOMPARE(InstanceCheck({sharedPlace()}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
 }
 
 void TestInstanceCheck::aLockOnTheFolderHoldsNoStartUp_data() {
@@ -396,29 +493,38 @@ void TestInstanceCheck::everyPathLengthKeepsToOneCopy_data() {
     QTest::newRow("just past a socket address") << 108;
     QTest::newRow("120 characters") << 120;
     QTest::newRow("1000 characters") << 1000;
+    // The folder within the system's limit on a path (4,096 bytes), the socket's path past it.
+    QTest::newRow("the socket past the system's limit") << -1;
 }
 
 void TestInstanceCheck::everyPathLengthKeepsToOneCopy() {
     QFETCH(int, length);
+    if (length < 0)
+        length = PATH_MAX - 10 - int(folder->path().size());
     QString relative;
     while (relative.size() < length)
         relative += QStringLiteral("/") + QString(std::min<qsizetype>(100, length - relative.size()), 'r');
     const QString runtime = folder->path() + relative;
     QVERIFY(QDir().mkpath(runtime));
     const QString place = runtime + QStringLiteral("/NumivexApp.socket");
+    // What the temporary folder cannot remove by its path: the guard's file.
+    const auto removeGuard = qScopeGuard([&] { existsInFolder(place + QStringLiteral(".lock"), true); });
 
     auto first = std::make_unique<InstanceCheck>(QStringList{place});
     QCOMPARE(first->take(), InstanceCheck::Outcome::Taken);
     QCOMPARE(first->heldPlace(), place);
-    QVERIFY(QFileInfo(place).exists());
+    QVERIFY(existsInFolder(place));
     QCOMPARE(InstanceCheck({place}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
     // A copy that spells the way to the folder differently meets it all the same.
     const QString roundabout = runtime + QStringLiteral("/../") + QFileInfo(runtime).fileName() +
                                QStringLiteral("/NumivexApp.socket");
-    QCOMPARE(InstanceCheck({roundabout}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+    if (roundabout.size() - place.size() + runtime.size() < PATH_MAX) // its folder, as spelt
+        QCOMPARE(InstanceCheck({roundabout}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
     first.reset();
-    QVERIFY(!QFileInfo::exists(place)); // let go on the way out
-    QCOMPARE(InstanceCheck({place}).take(), InstanceCheck::Outcome::Taken);
+    QVERIFY(!existsInFolder(place)); // let go on the way out
+    InstanceCheck next({place});
+    QCOMPARE(next.take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(next.heldPlace(), place);
 }
 
 void TestInstanceCheck::listenerRestsWhileDescriptorsRunOut() {

@@ -1,12 +1,15 @@
 #include "RestrictedFolders.h"
 #include "settings/SettingsStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -37,6 +40,8 @@ private slots:
     void neverWrittenReadsEmpty();
     void valuesRoundTripThroughTheFile_data();
     void valuesRoundTripThroughTheFile();
+    void aTextQtWouldReadOtherwiseIsNotWritten_data();
+    void aTextQtWouldReadOtherwiseIsNotWritten();
     void whatTheStoreWritesQtReadsBackEqual_data();
     void whatTheStoreWritesQtReadsBackEqual();
     void textThatWouldSwallowANewLineIsLeftAlone();
@@ -47,7 +52,7 @@ private slots:
     void unwritableStoreIsSkippedSilently();
     void valueIsReadAsQtReadsIt_data();
     void valueIsReadAsQtReadsIt();
-    void aValueSerialisedInBinaryIsNoText();
+    void aFileOfAnySizeIsReadAsQtReadsIt();
     void writeKeepsEverythingElseOfTheFile_data();
     void writeKeepsEverythingElseOfTheFile();
     void nothingBesideTheFileHoldsTheWriteUp_data();
@@ -61,6 +66,10 @@ private slots:
     void aFileSizeLimitSkipsTheStore();
     void whatAnotherUserOwnsIsNotReplaced_data();
     void whatAnotherUserOwnsIsNotReplaced();
+    void aLinkOfTheUsersOwnToTheirOwnFileIsFollowed();
+    void leftoverTemporaryFilesGoOnTheNextWrite();
+    void aHomeNotInUtf8IsSaidAndLeftAlone();
+    void qtsOwnWriteStillWaitsOnAStaleLock();
 
 private:
     QString storePath() const { return folder->filePath(QStringLiteral("NumivexApp/NumivexApp.ini")); }
@@ -94,23 +103,10 @@ void TestSettingsStore::neverWrittenReadsEmpty() {
 void TestSettingsStore::valuesRoundTripThroughTheFile_data() {
     QTest::addColumn<QString>("value");
     QTest::newRow("date") << "2026-12-12";
-    QTest::newRow("comma") << "a,b";
-    QTest::newRow("ini punctuation") << "x=y;z#[Settings]";
-    QTest::newRow("quotes and backslash") << "\"C:\\\\\"";
-    QTest::newRow("line break") << "one\r\ntwo";
+    QTest::newRow("an equals sign") << "x=y";
     QTest::newRow("non-ASCII") << QString::fromUtf8("Zoë 日本 😀");
-    QTest::newRow("looks like a variant") << "@Variant(abc)";
-    QTest::newRow("spaces around") << "  padded  ";
-    QTest::newRow("tab and other controls") << QStringLiteral("a\tb\x01c\x7f");
-    QTest::newRow("backslash escapes as text") << "\\x0041 \\n \\";
-    QTest::newRow("quoted") << "\"quoted\"";
-    QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("x");
-    QTest::newRow("a byte order mark first") << QChar(0xFEFF) + QStringLiteral("x");
-    QTest::newRow("hex digits after a control") << QStringLiteral("\x01"
-                                                                  "ab9");
-    QTest::newRow("an at sign first") << "@x";
-    QTest::newRow("a null character") << QString(QStringLiteral("a%1b")).arg(QChar(0));
-    QTest::newRow("a comment sign") << "2026-11-13 ; note";
+    QTest::newRow("spaces inside") << "a b  c";
+    QTest::newRow("empty") << "";
 }
 
 void TestSettingsStore::valuesRoundTripThroughTheFile() {
@@ -122,6 +118,29 @@ void TestSettingsStore::valuesRoundTripThroughTheFile() {
     // A store opened afresh, as on the next start, reads the same text back.
     const SettingsStore reader(storePath());
     QCOMPARE(reader.ReadSetting(QStringLiteral("Duration")), value);
+}
+
+void TestSettingsStore::aTextQtWouldReadOtherwiseIsNotWritten_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("comma") << "a,b";
+    QTest::newRow("a comment sign") << "2026-11-13 ; note";
+    QTest::newRow("quotes and backslash") << "\"C:\\\\\"";
+    QTest::newRow("line break") << "one\r\ntwo";
+    QTest::newRow("looks like a variant") << "@Variant(abc)";
+    QTest::newRow("spaces around") << "  padded  ";
+    QTest::newRow("backslash escapes as text") << "\\x0041 \\n \\";
+    QTest::newRow("quoted") << "\"quoted\"";
+}
+
+void TestSettingsStore::aTextQtWouldReadOtherwiseIsNotWritten() {
+    // The store writes the value as it is (a date needs nothing more); one that Qt's reader would take for
+    // something else is refused, and the file stays as it was.
+    QFETCH(QString, value);
+    const QByteArray before = "[Settings]\nDuration=2026-01-01\nOther=x\n";
+    writeStore(before);
+    QVERIFY(!SettingsStore(storePath()).WriteSetting(QStringLiteral("Duration"), value));
+    QCOMPARE(fileContents(storePath()), before);
+    QCOMPARE(QDir(storeFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1); // nothing left beside
 }
 
 void TestSettingsStore::whatTheStoreWritesQtReadsBackEqual_data() {
@@ -139,13 +158,7 @@ void TestSettingsStore::whatTheStoreWritesQtReadsBackEqual() {
     // Qt's own reader (QSettings) reads the store's file as the store does: the value written, and every
     // other key as it was.
     QFETCH(QByteArray, before);
-    const QStringList values{QStringLiteral("2026-12-12"),
-                             QStringLiteral("  padded, \"quoted\"; x=y  "),
-                             QStringLiteral("@Variant(abc)"),
-                             QChar(0xFEFF) + QString::fromUtf8("Zo\u00eb \U0001F600"),
-                             QStringLiteral("a\tb\x01"
-                                            "c\r\n\\x41"),
-                             QString(QChar(0xDC00)),
+    const QStringList values{QStringLiteral("2026-12-12"), QString::fromUtf8("Zo\u00eb \U0001F600"),
                              QString()};
     // Each reading from a copy of its own: QSettings keeps what it read of a file, and may take a rewritten
     // one of the same size and time for unchanged.
@@ -297,6 +310,8 @@ void TestSettingsStore::valueIsReadAsQtReadsIt_data() {
     QTest::newRow("a header inside quotes")
         << QByteArray("[Settings]\nDuration=9\nOther=\"x\n[Settings]\nDuration=10\"\n") << "9";
     QTest::newRow("half a UTF-8 character") << QByteArray("[Settings]\nDuration=a\xC3\n") << "a";
+    QTest::newRow("a value serialised in binary")
+        << QByteArray("[Settings]\nDuration=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x2\\0x)\n") << "x";
 }
 
 void TestSettingsStore::valueIsReadAsQtReadsIt() {
@@ -310,11 +325,15 @@ void TestSettingsStore::valueIsReadAsQtReadsIt() {
         value);
 }
 
-void TestSettingsStore::aValueSerialisedInBinaryIsNoText() {
-    // The one kind of value read differently: Qt's reader takes it from its binary form; this program
-    // never writes one, and reads it as no text.
-    writeStore("[Settings]\nDuration=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x2\\0x)\n");
-    QCOMPARE(SettingsStore(storePath()).ReadSetting(QStringLiteral("Duration")), QString());
+void TestSettingsStore::aFileOfAnySizeIsReadAsQtReadsIt() {
+    // A file past a megabyte (a long comment of the user's, say) still has its date, and a write keeps the
+    // rest of it.
+    const QByteArray comment = "; " + QByteArray(2 * 1024 * 1024, 'x') + "\n";
+    writeStore("[Settings]\nDuration=2026-01-01\n" + comment);
+    SettingsStore store(storePath());
+    QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QStringLiteral("2026-01-01"));
+    QVERIFY(store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+    QCOMPARE(fileContents(storePath()), "[Settings]\nDuration=2026-12-12\n" + comment);
 }
 
 void TestSettingsStore::writeKeepsEverythingElseOfTheFile_data() {
@@ -339,12 +358,14 @@ void TestSettingsStore::writeKeepsEverythingElseOfTheFile_data() {
         << QByteArray("\x00\xff junk\n[Settings]\nDuration=2026-12-12\n\xfe\n", 39);
     QTest::newRow("a list, and a comment after it") << QByteArray("[Settings]\nDuration=a, b ; old\n")
                                                     << QByteArray("[Settings]\nDuration=2026-12-12 ; old\n");
-    QTest::newRow("an escaped section gets no second one")
+    // Qt's reader takes both spellings for the same, and the last line of a key for its value.
+    QTest::newRow("an escaped section")
         << QByteArray("[Se%74tings]\nOther=x\n")
-        << QByteArray("[Se%74tings]\nOther=x\nDuration=2026-12-12\n");
-    QTest::newRow("an escaped key keeps its spelling")
-        << QByteArray("[Settings]\n Du%72ation = 1 \n")
-        << QByteArray("[Settings]\n Du%72ation = 2026-12-12 \n");
+        << QByteArray("[Se%74tings]\nOther=x\n\n[Settings]\nDuration=2026-12-12\n");
+    QTest::newRow("an escaped key") << QByteArray("[Settings]\n Du%72ation = 1 \n")
+                                    << QByteArray("[Settings]\n Du%72ation = 1 \nDuration=2026-12-12\n");
+    QTest::newRow("a key with blanks around")
+        << QByteArray("[Settings]\n Duration = 1 \n") << QByteArray("[Settings]\n Duration = 2026-12-12 \n");
     QTest::newRow("after a comment on the section's last line")
         << QByteArray("[Settings]\nOther=x ; note\n[More]\n")
         << QByteArray("[Settings]\nOther=x ; note\nDuration=2026-12-12\n[More]\n");
@@ -438,7 +459,6 @@ void TestSettingsStore::onlyAPlainFileIsReadOrReplaced_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a named pipe") << "pipe";
     QTest::newRow("a folder") << "folder";
-    QTest::newRow("too big to be ours") << "big";
 }
 
 void TestSettingsStore::onlyAPlainFileIsReadOrReplaced() {
@@ -446,10 +466,8 @@ void TestSettingsStore::onlyAPlainFileIsReadOrReplaced() {
     QVERIFY(QDir().mkpath(storeFolder()));
     if (kind == QStringLiteral("pipe"))
         QVERIFY(::mkfifo(QFile::encodeName(storePath()).constData(), 0600) == 0);
-    else if (kind == QStringLiteral("folder"))
-        QVERIFY(QDir().mkpath(storePath()));
     else
-        writeStore("[Settings]\nDuration=2026-01-01\n; " + QByteArray(2 * 1024 * 1024, 'x') + "\n");
+        QVERIFY(QDir().mkpath(storePath()));
     const QFileInfo before(storePath());
 
     QElapsedTimer clock;
@@ -512,6 +530,9 @@ void TestSettingsStore::whatAnotherUserOwnsIsNotReplaced_data() {
     QTest::newRow("a link's target") << "link target";
     QTest::newRow("the folder, with no file yet") << "folder";
     QTest::newRow("the folder above, with no folder yet") << "above";
+    // Links of the user's in the user's home, run by root: they must not lead root's write to root's own.
+    QTest::newRow("the user's link to a file of root's") << "link to root's file";
+    QTest::newRow("the user's link to a folder of root's") << "link to root's folder";
 }
 
 void TestSettingsStore::whatAnotherUserOwnsIsNotReplaced() {
@@ -537,8 +558,29 @@ void TestSettingsStore::whatAnotherUserOwnsIsNotReplaced() {
     } else if (owned == QStringLiteral("folder")) {
         QVERIFY(QDir().mkpath(storeFolder()));
         owner = storeFolder();
-    } else {
+    } else if (owned == QStringLiteral("above")) {
         owner = folder->path();
+    } else {
+        // Root's own file (0600) in a folder of root's, and the user's links to them.
+        const QString roots = folder->filePath(QStringLiteral("root's"));
+        QVERIFY(QDir().mkpath(roots));
+        const QString rootsFile = roots + QStringLiteral("/secret");
+        writeStore(before);
+        QVERIFY(QFile::rename(storePath(), rootsFile));
+        QVERIFY(::chmod(QFile::encodeName(rootsFile).constData(), 0600) == 0);
+        const bool toFile = owned == QStringLiteral("link to root's file");
+        const QString link = toFile ? storePath() : storeFolder();
+        if (!toFile)
+            QVERIFY(QDir(storeFolder()).removeRecursively());
+        QVERIFY(QFile::link(toFile ? rootsFile : roots, link));
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), OtherUser, OtherUser) == 0);
+
+        SettingsStore store(storePath());
+        QVERIFY(!store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+        QCOMPARE(fileContents(rootsFile), before);
+        QCOMPARE(QDir(roots).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("secret")}); // nothing made in root's folder
+        return;
     }
     QVERIFY(::chown(QFile::encodeName(owner).constData(), OtherUser, OtherUser) == 0);
 
@@ -554,6 +596,106 @@ void TestSettingsStore::whatAnotherUserOwnsIsNotReplaced() {
         QVERIFY(!QFileInfo::exists(storePath()));
         QCOMPARE(QFileInfo::exists(storeFolder()), owned == QStringLiteral("folder"));
     }
+}
+
+void TestSettingsStore::aLinkOfTheUsersOwnToTheirOwnFileIsFollowed() {
+    // As a repository of dot files leaves it: the store's file is a link to a file elsewhere.
+    const QString elsewhere = folder->filePath(QStringLiteral("dotfiles/numivex.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(elsewhere).absolutePath()));
+    QVERIFY(QDir().mkpath(storeFolder()));
+    QFile target(elsewhere);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write("[Settings]\nDuration=2026-01-01\n");
+    target.close();
+    QVERIFY(QFile::link(elsewhere, storePath()));
+
+    SettingsStore store(storePath());
+    QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QStringLiteral("2026-01-01"));
+    QVERIFY(store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+    QVERIFY(QFileInfo(storePath()).isSymLink()); // still the link
+    QCOMPARE(fileContents(elsewhere), QByteArray("[Settings]\nDuration=2026-12-12\n"));
+}
+
+void TestSettingsStore::leftoverTemporaryFilesGoOnTheNextWrite() {
+    // A crash between a write's temporary file and its rename leaves a whole copy of the file beside it.
+    writeStore("[Settings]\nDuration=2026-01-01\n");
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto leave = [&](const QString& name, const QDateTime& time) {
+        QFile file(folder->filePath(QStringLiteral("NumivexApp/") + name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Settings]\nDuration=2025-01-01\n; " + QByteArray(1000, 'x') + "\n");
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    leave(QStringLiteral("NumivexApp.ini.AbCdEf"), longAgo);
+    leave(QStringLiteral("NumivexApp.ini.xyzXYZ"), longAgo);
+    // Not the store's: other names, and one so young that another copy may be writing it right now.
+    leave(QStringLiteral("NumivexApp.ini.bak123"), longAgo);
+    leave(QStringLiteral("NumivexApp.ini.backup"), QDateTime::currentDateTime());
+    leave(QStringLiteral("notes.txt"), longAgo);
+
+    QVERIFY(
+        SettingsStore(storePath()).WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+    QCOMPARE(QDir(storeFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("NumivexApp.ini"), QStringLiteral("NumivexApp.ini.backup"),
+                          QStringLiteral("NumivexApp.ini.bak123"), QStringLiteral("notes.txt")}));
+}
+
+void TestSettingsStore::aHomeNotInUtf8IsSaidAndLeftAlone() {
+    // Qt spells file names as UTF-8: a home folder whose name is not would become another folder's name.
+    const QByteArray home = QFile::encodeName(folder->path()) + "/h\xe9me";
+    QVERIFY(::mkdir(home.constData(), 0700) == 0);
+    // Qt could not spell its name to remove it with the temporary folder.
+    const auto removeHome = qScopeGuard([&] { ::rmdir(home.constData()); });
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home);
+    qunsetenv("XDG_CONFIG_HOME");
+    QTest::ignoreMessage(QtWarningMsg, "Numivex: the name of the home or configuration folder is not UTF-8; "
+                                       "the settings are neither read nor written.");
+    const QString path = SettingsStore::defaultFilePath();
+    qputenv("HOME", previousHome);
+    if (!previousConfig.isEmpty())
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+    QCOMPARE(path, QString());
+    SettingsStore store(path);
+    QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QString());
+    QVERIFY(!store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+    // Nothing was made, neither in the home folder nor in the folder Qt's spelling of its name names.
+    QVERIFY(::rmdir(home.constData()) == 0); // empty
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
+}
+
+void TestSettingsStore::qtsOwnWriteStillWaitsOnAStaleLock() {
+    // Why the store writes its file itself: Qt's QSettings::sync() waits (32 s with Qt 6.4.2) on a garbage
+    // lock file beside the file. Run in a child with a time limit; if this fails, the Qt in use no longer
+    // waits, and the store's line editor (src/settings/IniText) can give way to QSettings.
+    writeStore("[Settings]\nDuration=2026-01-01\n");
+    QFile lock(storePath() + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("\x01\x02 not a lock");
+    lock.close();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QSettings settings(storePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Settings/Duration"), QStringLiteral("2026-12-12"));
+        settings.sync();
+        ::_exit(0);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && clock.elapsed() < 5000)
+        QThread::msleep(20);
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return; // still waiting: the store's own writing is still needed
+    }
+    QFAIL(qPrintable(QStringLiteral("QSettings::sync() returned after %1 ms beside a garbage lock file: the "
+                                    "store can write through QSettings again")
+                         .arg(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

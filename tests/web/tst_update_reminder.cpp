@@ -5,6 +5,7 @@
 #include "web/PublisherSite.h"
 #include "web/UpdateReminder.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,8 +70,9 @@ void TestUpdateReminder::remindsWhenTheLastReminderIsFifteenDaysAway() {
     QFETCH(bool, opensDownload);
     QTemporaryDir folder;
     SettingsStore settings(folder.filePath(QStringLiteral("NumivexApp.ini")));
-    if (!stored.isEmpty())
-        settings.WriteSetting(DurationKey, stored);
+    if (!stored.isEmpty()) // as Qt writes it: the store itself writes no text that needs quotes
+        QSettings(settings.filePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Settings/Duration"), stored);
     RecordingDesktop desktop;
     desktop.fixedToday = Today;
     desktop.answers = {answer};
