@@ -132,6 +132,8 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
         fitFixedSizeToScale(static_cast<QWidget*>(watched));
         return false;
     case QEvent::Close:
+        // A closing window is forgotten before it hides.
+        monitorLeft_ = monitorOf(static_cast<QWidget*>(watched));
         break;
     default:
         return QObject::eventFilter(watched, event);

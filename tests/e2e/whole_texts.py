@@ -2,10 +2,11 @@
 Xft.dpi 120, 144 and 192 (Qt's own scaling), the text of each label, link, button and check box on the main,
 about, result and exit screens stays inside its control: no stroke of it lies on the control's outermost
 row or column of device pixels, where a text that does not fit is cut off. A shot of each failing screen is
-kept in the desktop's work folder."""
+kept in the folder the check runs in (whole-texts-*.ppm)."""
 
-import os
 import subprocess
+
+import pyatspi
 
 from numivex_desktop import (CheckFailed, RunningProgram, activate_window, close_by_keyboard, descendants,
                              focused, run_check, showing_frame_with, wait_until, xdotool)
@@ -13,12 +14,11 @@ from screen_pixels import Shot, background_of, dark_ink, device_rect, ink_at_edg
 
 CAPTION = "Numivex v1.10"
 WITH_TEXT = {"label", "link", "push button", "check box"}
-SCALES = [("QT_SCALE_FACTOR", factor) for factor in os.environ.get("ONLY", "1 1.25 1.5 1.75 2").split()] + \
-         [("Xft.dpi", dpi) for dpi in os.environ.get("ONLYDPI", "120 144 192").split()]
+SCALES = [("QT_SCALE_FACTOR", factor) for factor in ("1", "1.25", "1.5", "1.75", "2")] + \
+         [("Xft.dpi", dpi) for dpi in ("120", "144", "192")]
 
 
 def _showing(node):
-    import pyatspi
     try:
         return node.getState().contains(pyatspi.STATE_SHOWING)
     except Exception:
@@ -26,23 +26,21 @@ def _showing(node):
 
 
 def settled_shot(frame, scale):
-    """A shot taken once the window stands still and two shots of it in a row are the same: it has been
-    painted."""
-    state = {}
+    """A shot of the screen and the frame's place in it, taken once two shots in a row show the frame the
+    same: it stands still and has been painted."""
     origin = wait_until("the window on the screen", lambda: window_origin(frame, scale))
+    earlier = {}
 
     def same_twice():
-        rect = device_rect(frame, frame, scale, origin)
+        x, y, width, height = device_rect(frame, frame, scale, origin)
         shot = Shot()
-        x, y, width, height = rect
         rows = [shot.pixels[((y + j) * shot.width + x) * 3:((y + j) * shot.width + x + width) * 3]
-                for j in range(0, height, 3)]
-        before = state.get("rows")
-        state.update(rows=rows, rect=rect, shot=shot)
-        return (shot, origin) if before == (rect, rows) or state.get("previous") == (rect, rows) else \
-            state.update(previous=(rect, rows))
+                for j in range(height)]
+        same = earlier.get("rows") == rows
+        earlier["rows"] = rows
+        return (shot, origin) if same else None
 
-    return wait_until("the window painted and standing still", same_twice)
+    return wait_until("the window standing still and painted", same_twice)
 
 
 def cut_texts(frame, scale):
@@ -73,8 +71,7 @@ def cut_texts(frame, scale):
 def check_screen(frame, scale, what, failures):
     cut, shot = cut_texts(frame, scale)
     if cut:
-        name = f"{what.replace(' ', '-')}.ppm"
-        shot.save(os.path.join(os.environ.get("SHOTS", os.environ.get("NUMIVEX_DESKTOP_WORK", ".")), name))
+        shot.save(f"whole-texts-{what.replace(' ', '-')}.ppm")
         failures.append(f"{what}: " + "; ".join(cut))
 
 
