@@ -11,6 +11,7 @@ import pyatspi
 
 from numivex_desktop import (CheckFailed, RunningProgram, activate_window, close_by_keyboard, focused,
                              message_box, run_check, showing_frame_with, wait_until, xdotool)
+from screen_pixels import window_rect
 
 CAPTION = "Numivex v1.10"
 # One X screen of 3072x1024 (private-desktop.sh, NUMIVEX_DESKTOP_SCREEN), cut into two monitors.
@@ -31,20 +32,6 @@ def visible_windows(title=None):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], capture_output=True,
                            text=True).stdout
     return set(found.split())
-
-
-def window_rect(window):
-    """The window's client area on the screen in device pixels: x, y, width, height."""
-    shown = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-    values = {}
-    for line in shown.splitlines():
-        key, _, value = line.strip().partition(":")
-        values[key] = value.strip()
-    try:
-        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                int(values["Width"]), int(values["Height"]))
-    except (KeyError, ValueError):
-        return None
 
 
 def still_rect(window):
@@ -105,6 +92,28 @@ def point_at(monitor):
     xdotool("mousemove", str(x + width // 2), str(y + height // 2))
 
 
+def about_on(program, monitor, what):
+    """Opens the about screen from the active screen, expects it centred on the monitor, and closes it."""
+    activate_window(CAPTION)
+    before = visible_windows()
+    xdotool("key", "alt+h", "a")
+    showing_frame_with(program, "link", "Click here for more details")
+    expect_centred_on(appearing(before, "the about screen"), monitor, what)
+    xdotool("key", "Escape")
+    wait_until("the about screen to close", lambda: len(program.showing_frames()) == 1)
+
+
+def reading(program, number_box):
+    """Asks for the reading of 123456789 from the main screen: the result screen and its X window."""
+    activate_window(CAPTION)
+    wait_until("the keyboard in the number box", lambda: focused(number_box))
+    xdotool("type", "123456789")
+    before = visible_windows()
+    xdotool("key", "Return")
+    result = showing_frame_with(program, "push button", "Back")
+    return result, appearing(before, "the result screen")
+
+
 def placement(executable):
     point_at("right")
     program = RunningProgram(executable)
@@ -129,33 +138,15 @@ def placement(executable):
         xdotool("key", "Return")
         wait_until("the message box to close", lambda: len(program.showing_frames()) == 1)
 
-        activate_window(CAPTION)
-        before = visible_windows()
-        xdotool("key", "alt+h", "a")
-        showing_frame_with(program, "link", "Click here for more details")
-        expect_centred_on(appearing(before, "the about screen"), "left", "the about screen of the main screen")
-        xdotool("key", "Escape")
-        wait_until("the about screen to close", lambda: len(program.showing_frames()) == 1)
+        about_on(program, "left", "the about screen of the main screen")
 
-        activate_window(CAPTION)
-        wait_until("the keyboard back in the number box", lambda: focused(number_box))
-        xdotool("type", "123456789")
-        before = visible_windows()
-        xdotool("key", "Return")
-        result = showing_frame_with(program, "push button", "Back")
-        result_window = appearing(before, "the result screen")
+        result, result_window = reading(program, number_box)
         expect_centred_on(result_window, "left", "the result screen of the main screen")
 
         # The result screen moved to the right monitor, the pointer to the left one.
         move_to(result_window, 1400, 200, "right", "the result screen")
         point_at("left")
-        activate_window(CAPTION)
-        before = visible_windows()
-        xdotool("key", "alt+h", "a")
-        showing_frame_with(program, "link", "Click here for more details")
-        expect_centred_on(appearing(before, "the about screen"), "right", "the about screen of the result screen")
-        xdotool("key", "Escape")
-        wait_until("the about screen to close", lambda: len(program.showing_frames()) == 1)
+        about_on(program, "right", "the about screen of the result screen")
 
         # Back brings the main screen to the monitor the result screen was on.
         activate_window(CAPTION)
@@ -195,14 +186,7 @@ def across_scales(executable):
         wait_until(f"the main screen at twice its size {wanted} on the monitor of scale 2 (it is "
                    f"{window_rect(window)})", lambda: (window_rect(window) or (0,) * 4)[2:] == wanted)
         # A screen opened from there is made at that scale too.
-        activate_window(CAPTION)
-        number_box = RunningProgram.find(main_screen, "text", "Nine-digit number")
-        wait_until("the keyboard in the number box", lambda: focused(number_box))
-        xdotool("type", "123456789")
-        before = visible_windows()
-        xdotool("key", "Return")
-        result = showing_frame_with(program, "push button", "Back")
-        result_window = appearing(before, "the result screen")
+        result, result_window = reading(program, RunningProgram.find(main_screen, "text", "Nine-digit number"))
         expect_on(result_window, "right", "the result screen of the main screen at scale 2")
         extents = result.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         wanted = (extents.width * 2, extents.height * 2)

@@ -11,7 +11,8 @@ class Shot:
     """The X screen as it is now, read with ImageMagick's import as a binary PPM."""
 
     def __init__(self):
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True,
+                              check=True).stdout
         fields, start = [], 0
         # The header: P6, width, height, maximum value, each ended by white space.
         while len(fields) < 4:
@@ -35,6 +36,20 @@ class Shot:
             out.write(self.raw)
 
 
+def window_rect(window):
+    """An X window's client area on the screen in device pixels: x, y, width, height (None once it is gone)."""
+    shown = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    values = {}
+    for line in shown.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    try:
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+    except (KeyError, ValueError):
+        return None
+
+
 def window_origin(frame, scale):
     """Where the frame's X window lies on the screen, in device pixels: the visible window with its title
     whose size is the frame's at this scale."""
@@ -42,18 +57,9 @@ def window_origin(frame, scale):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(frame.name)}$"],
                            capture_output=True, text=True).stdout.split()
     for window in found:
-        shown = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-        values = {}
-        for line in shown.splitlines():
-            key, _, value = line.strip().partition(":")
-            values[key] = value.strip()
-        try:
-            x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
-            width, height = int(values["Width"]), int(values["Height"])
-        except (KeyError, ValueError):
-            continue
-        if abs(width - box.width * scale) <= 1 and abs(height - box.height * scale) <= 1:
-            return x, y
+        rect = window_rect(window)
+        if rect and abs(rect[2] - box.width * scale) <= 1 and abs(rect[3] - box.height * scale) <= 1:
+            return rect[:2]
     return None
 
 
@@ -75,13 +81,14 @@ def _distance(one, other):
 
 def ink_at_edges(shot, rect, ink):
     """The edges of rect (top, bottom, right) where a pixel that ink() accepts lies on the outermost row or
-    column: text that reaches the edge of its control is cut there."""
+    column: text that reaches the edge of its control is cut there. The left edge is left out: a check box
+    draws its box there, and every text here starts to the right of its control's left edge."""
     x, y, width, height = rect
     touched = []
-    rows = {"top": [(x + i, y) for i in range(width)],
+    edges = {"top": [(x + i, y) for i in range(width)],
             "bottom": [(x + i, y + height - 1) for i in range(width)],
             "right": [(x + width - 1, y + j) for j in range(height)]}
-    for edge, points in rows.items():
+    for edge, points in edges.items():
         if any(ink(shot.at(px, py)) for px, py in points
                if 0 <= px < shot.width and 0 <= py < shot.height):
             touched.append(edge)
