@@ -1,8 +1,9 @@
 """Windows on the monitor in use, with two monitors in one X screen (RandR monitors, as a desktop spanning two
 outputs has them): the main screen opens on the monitor with the pointer; the result and about screens,
 message boxes, the main screen brought back and the exit screen open centred on the monitor of the screen
-they come from, wherever the pointer is. With the second monitor at twice the scale
-(QT_SCREEN_SCALE_FACTORS), a screen moved onto it takes its size at that scale, and back again."""
+they come from, wherever the pointer is; a refused second copy's box opens on the pointer's monitor. With
+the second monitor at twice the scale (QT_SCREEN_SCALE_FACTORS), a screen moved onto it takes its size at
+that scale, and back again."""
 
 import subprocess
 import time
@@ -157,6 +158,19 @@ def placement(executable):
         main_screen = showing_frame_with(program, "text", "Nine-digit number")
         number_box = RunningProgram.find(main_screen, "text", "Nine-digit number")
         expect_centred_on(appearing(before, "the main screen again"), "right", "the main screen after Back")
+
+        # A refused second copy has no screen of its own: its box opens where the pointer is.
+        point_at("left")
+        before = visible_windows()
+        second = RunningProgram(executable)
+        try:
+            refusal = appearing(before, "the refused copy's box")
+            expect_on(refusal, "left", "the refused copy's box, with the pointer on the left")
+            xdotool("key", "Return")
+            if second.exit_code() != 0:
+                raise CheckFailed("the refused copy did not end with status 0")
+        finally:
+            second.stop()
 
         activate_window(CAPTION)
         wait_until("the keyboard in the number box", lambda: focused(number_box))
