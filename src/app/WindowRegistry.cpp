@@ -121,11 +121,16 @@ QScreen* WindowRegistry::monitorInUse(const QWidget* opening) const {
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
-        // Sent before the window reaches the screen: it opens where the user is looking.
+        // Sent before the window reaches the screen: it opens where the user is looking. A window the desktop
+        // shows again (restored from the task bar) stays where it was.
+        if (event->spontaneous())
+            return false;
         placeOnMonitor(static_cast<QWidget*>(watched), monitorInUse(static_cast<QWidget*>(watched)));
         return false;
     case QEvent::Hide:
         // The next screen, shown once this one has gone, opens on the same monitor.
+        if (event->spontaneous())
+            return false;
         monitorLeft_ = monitorOf(static_cast<QWidget*>(watched));
         return false;
     case QEvent::ScreenChangeInternal:
