@@ -3,12 +3,15 @@
 #include "app/Program.h"
 #include "app/frmNagScreen.h"
 #include "kit/Form.h"
+#include "platform/WindowPlacement.h"
 #include "referral/frmNagScreen2.h"
 #include "screens/frmAbout.h"
 #include "screens/frmDisplay.h"
 #include "screens/frmMain.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QScreen>
 
 namespace numivex {
 
@@ -106,9 +109,40 @@ WindowRegistry::Entry* WindowRegistry::entryOf(const QObject* window) {
     return nullptr;
 }
 
+QScreen* WindowRegistry::monitorInUse(const QWidget* opening) const {
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != opening && active->isVisible())
+        return monitorOf(active);
+    if (monitorLeft_)
+        return monitorLeft_;
+    return monitorAtPointer();
+}
+
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Close)
+    switch (event->type()) {
+    case QEvent::Show:
+        // Sent before the window reaches the screen: it opens where the user is looking. A window the desktop
+        // shows again (restored from the task bar) stays where it was.
+        if (event->spontaneous())
+            return false;
+        placeOnMonitor(static_cast<QWidget*>(watched), monitorInUse(static_cast<QWidget*>(watched)));
+        return false;
+    case QEvent::Hide:
+        // The next screen, shown once this one has gone, opens on the same monitor.
+        if (event->spontaneous())
+            return false;
+        monitorLeft_ = monitorOf(static_cast<QWidget*>(watched));
+        return false;
+    case QEvent::ScreenChangeInternal:
+        fitFixedSizeToScale(static_cast<QWidget*>(watched));
+        return false;
+    case QEvent::Close:
+        // A closing window is forgotten before it hides.
+        monitorLeft_ = monitorOf(static_cast<QWidget*>(watched));
+        break;
+    default:
         return QObject::eventFilter(watched, event);
+    }
     Entry* entry = entryOf(watched);
     if (!entry || entry->closing)
         return false;

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScreen;
+
 namespace numivex {
 
 class Program;
@@ -59,6 +61,9 @@ private:
     template <class Window> Window* obtain(QPointer<Window>& slot, void (*beforeUse)(QWidget*) = nullptr);
     Entry* entryOf(const QObject* window);
     void forget(QWidget* window);
+    // The monitor a window that opens now belongs on: that of the active window, else that of the screen
+    // that went last, else the one with the pointer.
+    QScreen* monitorInUse(const QWidget* opening) const;
 
     Program& program_;
     QPointer<frmNagScreen> startup_;
@@ -67,6 +72,7 @@ private:
     QPointer<frmNagScreen2> nag2_;
     QPointer<frmAbout> about_;
     QList<Entry> collection_;
+    QPointer<QScreen> monitorLeft_;
 };
 
 } // namespace numivex

@@ -25,6 +25,11 @@ QFont font(const QString& family, double points, int style) {
     return font;
 }
 
+// Text is measured in device-independent pixels, but drawn from a font of the monitor's own size: at 1.25,
+// 1.5 or 2 times, descenders reach up to a device pixel further down than the measure says, and a label
+// exactly as tall as its text loses them. One pixel more keeps them whole at every scale.
+constexpr int TextClearance = 1;
+
 } // namespace
 
 QFont verdana(double points, int style) {
@@ -92,14 +97,20 @@ QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QS
     widget->setText(text);
     widget->setGeometry(place);
     if (sizing == Sizing::ToText)
-        widget->resize(widget->sizeHint());
+        widget->resize(widget->sizeHint() + QSize(0, TextClearance));
     if (sizing == Sizing::ToTextCentred) {
-        const QSize size = widget->sizeHint();
+        const QSize size = widget->sizeHint() + QSize(0, TextClearance);
         // Twice the centre, so that an odd difference in width does not round the centre away.
         widget->setGeometry((place.left() * 2 + place.width() - size.width()) / 2, place.top(), size.width(),
                             size.height());
     }
     return widget;
+}
+
+void growToText(QLabel* label) {
+    const int text = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    if (text + TextClearance > label->height())
+        label->resize(label->width(), text + TextClearance);
 }
 
 QLabel* iconPicture(QWidget* parent, const QString& name, const QRect& place, const QIcon& icon) {

@@ -64,6 +64,9 @@ enum class Sizing { Placed, ToText, ToTextCentred };
 QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QString& text,
               const QFont& font, const QColor& colour, Sizing sizing = Sizing::Placed);
 
+// Makes a label taller where its text (wrapped at its width, if it wraps) would not fit whole at every scale.
+void growToText(QLabel* label);
+
 // The program icon as a picture at its place.
 QLabel* iconPicture(QWidget* parent, const QString& name, const QRect& place, const QIcon& icon);
 

@@ -58,6 +58,9 @@ MessageAnswer QtDesktop::showMessage(const QString& text, MessageIcon icon, Mess
         new QMessageBox(toQtIcon(icon), title, displayedText(text), QMessageBox::NoButton, messageOwner());
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
+    // Above every window, as the exit screen is: a box that takes the keyboard must be seen. A refused second
+    // copy has no window to own its box, while the running copy's exit screen may stay on top.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     if (buttons == MessageButtons::YesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);

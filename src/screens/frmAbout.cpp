@@ -54,6 +54,7 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
                                    "software based on the principles of Kabbalah Numerology."),
                     look::verdana(8.25), Qt::white);
     Label1->setWordWrap(true);
+    look::growToText(Label1);
     lblHomePage = link(this, QStringLiteral("lblHomePage"), twips(1560, 1920, 4650, 195),
                        QStringLiteral("Click here to visit %1").arg(PageAddress::siteName()));
     Label6 = look::label(
@@ -62,6 +63,7 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
                        "online. Get this software fully branded for your website."),
         look::verdana(8.25, look::Bold), Qt::white);
     Label6->setWordWrap(true);
+    look::growToText(Label6);
     Label5 = link(this, QStringLiteral("Label5"), twips(3600, 3120, 2610, 195),
                   QStringLiteral("Click here for more details"));
     connect(lblHomePage, &ClickableLabel::clicked, this, &frmAbout::lblHomePage_Click);

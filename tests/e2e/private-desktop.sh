@@ -51,14 +51,14 @@ wait_for() { # wait_for PID LOG COMMAND...: until COMMAND succeeds while PID run
     done
 }
 
-# The X server and the window manager. Another desktop ending at the same moment can take the new server's
+# The X server (of NUMIVEX_DESKTOP_SCREEN pixels, 1024x768 unless given) and the window manager. Another desktop ending at the same moment can take the new server's
 # display with it (its server removes its files as it goes), so a window manager that cannot reach the
 # display gets a new server, up to three times.
 start_x() {
     local attempt
     for attempt in 1 2 3; do
         rm -f "$work/display"
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+        Xvfb -displayfd 3 -screen 0 "${NUMIVEX_DESKTOP_SCREEN:-1024x768}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
         xvfb=$!
         started+=("$xvfb")
         wait_for "$xvfb" "$work/xvfb.log" test -s "$work/display" || continue

@@ -192,6 +192,13 @@ void TestAboutScreen::screenIsLaidOutAsDesigned() {
                  QStringLiteral(
                      "Home Business Opportunity. Start your own Internet business and make money online. "
                      "Get this software fully branded for your website."));
+        // Each wrapped text fits its label with a pixel to spare, for descenders drawn at a monitor's scale.
+        for (const QLabel* label : {about->Label1, about->Label6})
+            QVERIFY2(label->height() > label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1: %2 pixels for a text of %3")
+                                    .arg(label->objectName())
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
         QCOMPARE(about->Label5->text(), QStringLiteral("Click here for more details"));
         QVERIFY(about->lblHomePage->text().endsWith(QStringLiteral(NUMIVEX_BASE_ADDRESS).mid(7)));
         QCOMPARE(about->cmdOK->text(), QStringLiteral("&OK"));
