@@ -2,8 +2,8 @@
 ; entry, an uninstaller and an entry in Windows' list of installed programs. scripts/windows/build.sh makes
 ; it and defines BUILD (the build's details, see build.nsh.in), FILES_IN, FILES_OUT and FILES_CHECK (the lists
 ; of what to install, what to remove again and what must not be in use), RECORD (the same list as the text
-; the installer leaves in the folder, see folders.nsh) and SIGN (the signing command, when a certificate is
-; given), and SCRIPTS (scripts/windows, for set-file-description.py).
+; the installer leaves in the folder, see folders.nsh), SCRIPTS (scripts/windows, for
+; set-file-description.py) and SIGN (the signing command, when a certificate is given).
 ; It starts with the rights of whoever runs it: an install for the current user never asks for elevation;
 ; an install for all users (chosen, or the installed copy being for all users) starts the installer once
 ; more, elevated, and ends with that one's exit status.

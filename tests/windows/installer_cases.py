@@ -297,6 +297,16 @@ class InstallerCases:
         self.expect_copy("HKLM", self.new, f"/D={short}")
         self.passes(f"/D={short}, the installed folder by its short name, upgrades that copy in place")
 
+        # In place (_?=), by its short name, so that the status is the uninstaller's own.
+        files = folder_digests(unix_folder)
+        status, trace = self.run_limited(folder + r"\Uninstall Numivex.exe", "/S", f"_?={short}")
+        if status != REFUSED or not asked_for_elevation(trace) or folder_digests(unix_folder) != files or \
+                self.entry("HKLM", "InstallLocation") != folder:
+            raise CheckFailed(f"the uninstaller of the copy for all users, run without an administrator's rights, "
+                              f"ended with status {status}, asked for elevation: {asked_for_elevation(trace)}")
+        self.passes("without an administrator's rights, the uninstaller of the copy for all users asks for "
+                    f"elevation (runas) and, not given it, ends with status {REFUSED}: not a file removed")
+
     def uninstall_beside_other_copy(self, folder, unix_folder):
         """Each uninstaller removes its own copy: both copies exist as older installers left them."""
         self.wine.run("reg", "copy", rf"HKLM\{UNINSTALL_KEY}", rf"HKLM\{HIDDEN_KEY}", "/s", "/f")
