@@ -282,7 +282,8 @@ Function CheckRights
     ${EndIf}
 FunctionEnd
 
-; Each mode's folder: the installed copy's, else /D=, else the mode's default.
+; Each mode's folder: /D='s, else the installed copy's, else the mode's default (ChooseCopy refuses a /D=
+; other than the installed copy's).
 Function UseAllUsers
     StrCpy $InstallMode AllUsers
     SetShellVarContext all
