@@ -3,8 +3,9 @@
 # tree as an older version (build-windows-older) that ships one file more, signed with a throwaway
 # certificate; checks the resources of the program and the installer, and the signatures, then installs under
 # Wine on a private virtual desktop, drives the installed program by keyboard, upgrades, downgrades and
-# uninstalls (tests/windows/installed_program.py and installer_cases.py). Screenshots of each screen are left in build-windows/wine-shots/. Then builds it
-# once more, elsewhere and otherwise, and checks that it is the same bytes (tests/release/reproducible-windows.sh).
+# uninstalls (tests/windows/installed_program.py and installer_cases.py). Screenshots of each screen are left
+# in build-windows/wine-shots/. Then builds it once more, elsewhere and otherwise, and checks that it is the
+# same bytes (tests/release/reproducible-windows.sh).
 # Exits non-zero when anything fails. Extra arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
