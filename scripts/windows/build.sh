@@ -3,7 +3,9 @@
 # it is kept in a cache outside the repository), builds NumivexApp.exe against it, gathers the program with
 # what it needs and wraps it in a 64-bit installer, build-windows/numivex-<version>-setup.exe.
 # Extra arguments go to CMake's configure step (e.g. -DNUMIVEX_BASE_ADDRESS=http://www.example.org).
-# NUMIVEX_WINDOWS_BUILD names another build folder (the checks build an older version beside this one).
+# NUMIVEX_WINDOWS_BUILD names another build folder (the checks build an older version beside this one);
+# NUMIVEX_WINDOWS_EXTRA names a folder whose files are added to the program folder (the checks make that older
+# version ship a file this one does not).
 # With NUMIVEX_SIGN_CERT and NUMIVEX_SIGN_KEY set, the program, the uninstaller and the installer are signed
 # (scripts/windows/sign.sh says how).
 set -euo pipefail
@@ -37,6 +39,9 @@ step_done "NumivexApp.exe"
 
 folder=$(sed -n "s/^NUMIVEX_WINDOWS_FOLDER:[A-Z]*=//p" "$build/CMakeCache.txt")
 lists="$build/windows"
+if [ -n "${NUMIVEX_WINDOWS_EXTRA:-}" ]; then
+    cp -R "$NUMIVEX_WINDOWS_EXTRA/." "$folder/"
+fi
 
 signing=()
 if [ -n "${NUMIVEX_SIGN_CERT:-}${NUMIVEX_SIGN_KEY:-}" ]; then
@@ -81,8 +86,28 @@ mkdir -p "$lists"
     done
 ) >"$lists/check-files.nsh"
 
+# The same list as the text the installer leaves in the folder (packaging/windows/folders.nsh): the next
+# version's installer removes these files before it puts its own in place. The installer reads it as ASCII.
+(
+    cd "$folder"
+    printf '; What the Numivex installer put in this folder: its uninstaller and the next upgrade go by it.\r\n'
+    find . -type f | sort | while read -r file; do
+        file=${file#./}
+        printf 'file %s\r\n' "${file//\//\\}"
+    done
+    find . -mindepth 1 -type d | sort -r | while read -r dir; do
+        dir=${dir#./}
+        printf 'folder %s\r\n' "${dir//\//\\}"
+    done
+) >"$lists/installed-files.txt"
+if LC_ALL=C grep -q '[^ -~[:space:]]' "$lists/installed-files.txt"; then
+    echo "The program folder holds a name that is not ASCII: the installer's record cannot hold it" >&2
+    exit 1
+fi
+
 makensis -V2 -DBUILD="$repo/$lists/build.nsh" -DFILES_IN="$repo/$lists/install-files.nsh" \
     -DFILES_OUT="$repo/$lists/uninstall-files.nsh" -DFILES_CHECK="$repo/$lists/check-files.nsh" \
+    -DRECORD="$repo/$lists/installed-files.txt" -DSCRIPTS="$repo/scripts/windows" \
     "${signing[@]}" packaging/windows/numivex.nsi
 installer=$(sed -n 's/^!define OUTFILE "\(.*\)"$/\1/p' "$lists/build.nsh")
 step_done "installer"

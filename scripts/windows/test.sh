@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fresh Debian 12 machine to a checked Windows installer: builds it with scripts/windows/build.sh, and the same
-# tree as an older version (build-windows-older), signed with a throwaway certificate; checks the program's
-# resources and the signatures, then installs under Wine on a private virtual desktop, drives the installed
-# program by keyboard, upgrades, downgrades and uninstalls (tests/windows/installed_program.py and
-# installer_cases.py). Screenshots of each screen are left in build-windows/wine-shots/. Then builds it
-# once more, elsewhere and otherwise, and checks that it is the same bytes (tests/release/reproducible-windows.sh).
+# tree as an older version (build-windows-older) that ships one file more, signed with a throwaway
+# certificate; checks the resources of the program and the installer, and the signatures, then installs under
+# Wine on a private virtual desktop, drives the installed program by keyboard, upgrades, downgrades and
+# uninstalls (tests/windows/installed_program.py and installer_cases.py). Screenshots of each screen are left
+# in build-windows/wine-shots/. Then builds it once more, elsewhere and otherwise, and checks that it is the
+# same bytes (tests/release/reproducible-windows.sh).
 # Exits non-zero when anything fails. Extra arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -31,14 +32,19 @@ mkdir -p "$signing"
 )
 older=$(sed -n 's/^project(Numivex VERSION \([0-9]*\)\.\([0-9]*\) .*/\1 \2/p' CMakeLists.txt |
     awk '{ if ($2 > 0) print $1 "." $2 - 1; else print $1 - 1 ".99" }')
-NUMIVEX_WINDOWS_BUILD=build-windows-older NUMIVEX_SIGN_CERT="$signing/signer.pem" \
+# A file this version no longer ships, in a folder of its own: the upgrade must remove both.
+retired="$PWD/build-windows/test-retired"
+rm -rf "$retired"
+mkdir -p "$retired/retired"
+printf 'Shipped by the older version only.\r\n' >"$retired/retired/notes.txt"
+NUMIVEX_WINDOWS_BUILD=build-windows-older NUMIVEX_WINDOWS_EXTRA="$retired" NUMIVEX_SIGN_CERT="$signing/signer.pem" \
     NUMIVEX_SIGN_KEY="$signing/signer.key" NUMIVEX_SIGN_TSA_CERT="$signing/tsa.pem" \
     NUMIVEX_SIGN_TSA_KEY="$signing/tsa.key" \
     bash scripts/windows/build.sh "$@" -DNUMIVEX_VERSION_OVERRIDE="$older"
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$2/CMakeCache.txt"; }
 installer() { sed -n 's/^!define OUTFILE "\(.*\)"$/\1/p' "$1/windows/build.nsh"; }
-python3 tests/windows/resources.py "build-windows/NumivexApp/NumivexApp.exe"
+python3 tests/windows/resources.py "build-windows/NumivexApp/NumivexApp.exe" "$(installer build-windows)"
 bash tests/e2e/private-desktop.sh /usr/bin/python3 tests/windows/installed_program.py \
     "$(installer build-windows)" "$(cache_value NUMIVEX_BASE_ADDRESS build-windows)" "$PWD/build-windows/wine-shots" \
     "$(installer build-windows-older)" "$signing"

@@ -11,6 +11,7 @@ import sys
 import time
 
 from installer_cases import InstallerCases
+from resources import installer_faults
 from wine_desktop import (BrowserStandIn, CheckFailed, Screen, WinePrefix, press, screen_contains,
                           type_text, wait_until, windows)
 
@@ -77,6 +78,10 @@ class Checks:
                 raise CheckFailed(f"the installed folder {folder} lacks {required}")
         if windows_subsystem(os.path.join(unix_folder, "NumivexApp.exe")) != WINDOWS_GUI:
             raise CheckFailed("NumivexApp.exe is not a GUI program: it would open a console window")
+        # The uninstaller is made from the installer's own executable, but it is no setup program.
+        faults = installer_faults(os.path.join(unix_folder, "Uninstall Numivex.exe"), "Uninstall Numivex 1.10")
+        if faults:
+            raise CheckFailed("; ".join(faults))
         shortcut = self.start_menu_entry(hive)
         if not os.path.exists(shortcut):
             raise CheckFailed(f"no Start-menu entry {shortcut}")
@@ -219,7 +224,8 @@ class Checks:
         for hive, mode in (("HKLM", ()), ("HKCU", ("/CurrentUser",))):
             who = "all users" if hive == "HKLM" else "the current user"
             before, folder, unix_folder = self.install(hive, *mode)
-            self.passes(f"silent install for {who}: program folder, Start-menu entry, Uninstall entry")
+            self.passes(f"silent install for {who}: program folder, Start-menu entry, Uninstall entry; the "
+                        "uninstaller starts as the invoker and describes itself as 'Uninstall Numivex 1.10'")
             if hive == "HKLM":
                 self.drive_program(folder)
             else:

@@ -1,7 +1,9 @@
-"""The installer beside other copies of Numivex, under Wine: upgrading over a running older copy, a downgrade,
-a second install in the other mode, /D=, an uninstaller beside another copy, and the finish page's "Run" as
-the signed-in user; plus the signatures of a signed build. OLDER is an installer of the same tree built as an
-older version and signed with a throwaway certificate (scripts/windows/test.sh makes both).
+"""The installer beside other copies of Numivex, under Wine: a user without an administrator's rights,
+upgrading over a running older copy (whose files the new version no longer ships go), a downgrade, a second
+install in the other mode, /D= (short, quoted, relative), an uninstaller beside another copy, and the finish
+page's "Run" as the signed-in user; plus the signatures of a signed build. OLDER is an installer of the same
+tree built as an older version that ships one more file, signed with a throwaway certificate
+(scripts/windows/test.sh makes both).
 Usage (inside tests/e2e/private-desktop.sh, after installed_program.py's checks in the same prefix, or alone):
 installer_cases.py INSTALLER OLDER_INSTALLER SIGNING_FOLDER SHOTS_FOLDER"""
 
@@ -16,6 +18,10 @@ from wine_desktop import WINE, CheckFailed, press, screen_contains, wait_until, 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Numivex"
 HIDDEN_KEY = UNINSTALL_KEY + "-hidden"
 REFUSED = 2
+# What the installer adds to the program folder: its uninstaller and the record of what it installed.
+INSTALLER_OWN = {"Uninstall Numivex.exe", "installed-files.txt"}
+LIMITED_TOKEN_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "limited_token.c")
+MINGW_CC = "x86_64-w64-mingw32-gcc-posix"
 
 
 def digest(path):
@@ -31,6 +37,16 @@ def folder_digests(folder):
             path = os.path.join(parent, name)
             found[os.path.relpath(path, folder)] = digest(path)
     return found
+
+
+def folders_under(folder):
+    return {os.path.relpath(os.path.join(parent, name), folder)
+            for parent, names, _ in os.walk(folder) for name in names}
+
+
+def asked_for_elevation(trace):
+    """Whether Wine's +exec trace shows a ShellExecuteEx with the "runas" verb: a request for elevation."""
+    return any("SHELL_execute" in line and 'verb=L"runas"' in line for line in trace.splitlines())
 
 
 def started_program(traced_command_line):
@@ -118,6 +134,18 @@ class InstallerCases:
             os.rmdir(unix_folder)
         return status
 
+    def run_limited(self, *command):
+        """Runs a Windows command line to its end as a user without an administrator's rights (see
+        limited_token.c); returns its exit status and Wine's trace of ShellExecuteEx calls."""
+        helper = os.path.join(os.path.dirname(self.wine.root), "limited_token.exe")
+        if not os.path.exists(helper):
+            subprocess.run([MINGW_CC, "-municode", "-O2", "-o", helper, LIMITED_TOKEN_SOURCE], check=True)
+        windows_command = [self.wine.run("winepath", "-w", command[0]).strip(), *command[1:]]
+        done = subprocess.run([WINE, helper, "--", *windows_command], env=dict(self.wine.env, WINEDEBUG="+exec"),
+                              capture_output=True, text=True, errors="replace", timeout=180)
+        self.wine.wait_idle()
+        return done.returncode, done.stderr
+
     def settings(self):
         local = self.wine.unix_path(self.wine.variable("LOCALAPPDATA"))
         return os.path.join(local, "NumivexApp", "NumivexApp.ini")
@@ -135,6 +163,30 @@ class InstallerCases:
                               capture_output=True, text=True)
         if done.returncode != 0 or "Timestamp Server Signature verification: ok" not in done.stdout:
             raise CheckFailed(f"the signature of {path} does not verify: {done.stdout[-600:]} {done.stderr}")
+
+    def without_elevation(self, before):
+        """Started without an administrator's rights, as UAC starts a program for any user (administrators
+        included) unless asked to elevate it, the installer installs for that user and asks for no elevation;
+        for all users it asks for it (runas). Wine starts that copy with the same limited token, so it ends
+        refused (status 2) rather than installing for all users without the rights."""
+        status, trace = self.run_limited(self.new.installer, "/S", "/AllUsers")
+        machine = self.wine.unix_path(self.wine.variable("ProgramFiles") + r"\Numivex")
+        if status != REFUSED or not asked_for_elevation(trace) or self.copy("HKLM") or os.path.exists(machine):
+            raise CheckFailed(f"/S /AllUsers without an administrator's rights ended with status {status}, "
+                              f"asked for elevation: {asked_for_elevation(trace)}, copy for all users: "
+                              f"{self.copy('HKLM')}")
+        self.passes("without an administrator's rights, /S /AllUsers asks for elevation (runas) and, not "
+                    f"given it, ends with status {REFUSED}: nothing installed")
+
+        status, trace = self.run_limited(self.new.installer, "/S")
+        copy = self.copy("HKCU")
+        if status != 0 or not copy or asked_for_elevation(trace) or self.copy("HKLM"):
+            raise CheckFailed(f"/S without an administrator's rights ended with status {status}, copy for the "
+                              f"user: {copy}, asked for elevation: {asked_for_elevation(trace)}")
+        self.expect_copy("HKCU", self.new, "the install without an administrator's rights")
+        self.passes("without an administrator's rights, /S installs for the current user with no elevation "
+                    "asked for")
+        self.checks.uninstall("HKCU", before, *copy)
 
     def upgrade_over_running(self):
         """A running copy of any version, found by its mutex or by its files in use, stops the upgrade before
@@ -179,6 +231,13 @@ class InstallerCases:
         stale = [name for name, value in folder_digests(self.new.folder).items() if files.get(name) != value]
         if stale:
             raise CheckFailed(f"after the upgrade these files are not {self.new.version}'s: {stale}")
+        retired = set(folder_digests(self.old.folder)) - set(folder_digests(self.new.folder))
+        if not retired:
+            raise CheckFailed(f"the {self.old.version} build ships no file that {self.new.version} does not")
+        left = sorted(set(files) - set(folder_digests(self.new.folder)) - INSTALLER_OWN)
+        left += sorted(folders_under(unix_folder) - folders_under(self.new.folder))
+        if left:
+            raise CheckFailed(f"after the upgrade these of {self.old.version} remain: {left}")
         with open(self.settings(), "rb") as f:
             if f.read() != settings:
                 raise CheckFailed("the upgrade changed the settings file")
@@ -189,8 +248,9 @@ class InstallerCases:
             if program.poll() is None:
                 program.kill()
             self.wine.stop_all()
-        self.passes(f"once closed, the upgrade to {self.new.version} replaces every file, keeps the settings, "
-                    f"and the program shows '{self.new.caption}'")
+        self.passes(f"once closed, the upgrade to {self.new.version} replaces every file, removes those only "
+                    f"{self.old.version} shipped ({sorted(retired)}) and their folders, keeps the settings, and "
+                    f"the program shows '{self.new.caption}'")
         return folder, unix_folder
 
     def downgrade(self, unix_folder):
@@ -228,6 +288,25 @@ class InstallerCases:
             raise CheckFailed(f"/D= naming another folder than the installed copy's ended with status {status}")
         self.passes(f"/D= naming another folder than the installed copy's is refused (status {REFUSED})")
 
+        short = self.wine.run("winepath", "-s", folder).strip()
+        if short.casefold() == folder.casefold():
+            raise CheckFailed(f"Wine gives {folder} no short name")
+        status = self.setup(self.new, f"/D={short}")
+        if status != 0 or self.entry("HKLM", "InstallLocation") != folder or self.copy("HKCU"):
+            raise CheckFailed(f"/D={short}, the installed folder's short name, ended with status {status}")
+        self.expect_copy("HKLM", self.new, f"/D={short}")
+        self.passes(f"/D={short}, the installed folder by its short name, upgrades that copy in place")
+
+        # In place (_?=), by its short name, so that the status is the uninstaller's own.
+        files = folder_digests(unix_folder)
+        status, trace = self.run_limited(folder + r"\Uninstall Numivex.exe", "/S", f"_?={short}")
+        if status != REFUSED or not asked_for_elevation(trace) or folder_digests(unix_folder) != files or \
+                self.entry("HKLM", "InstallLocation") != folder:
+            raise CheckFailed(f"the uninstaller of the copy for all users, run without an administrator's rights, "
+                              f"ended with status {status}, asked for elevation: {asked_for_elevation(trace)}")
+        self.passes("without an administrator's rights, the uninstaller of the copy for all users asks for "
+                    f"elevation (runas) and, not given it, ends with status {REFUSED}: not a file removed")
+
     def uninstall_beside_other_copy(self, folder, unix_folder):
         """Each uninstaller removes its own copy: both copies exist as older installers left them."""
         self.wine.run("reg", "copy", rf"HKLM\{UNINSTALL_KEY}", rf"HKLM\{HIDDEN_KEY}", "/s", "/f")
@@ -256,16 +335,30 @@ class InstallerCases:
         self.passes("beside a copy for all users, the current user's uninstaller removes its own copy only")
 
     def given_folder(self, before):
-        """/D= chooses the folder of a fresh install."""
-        status = self.setup(self.new, r"/D=C:\Apps\Numivex")
+        """/D= chooses the folder of a fresh install, quoted as Windows users write a path with spaces; the
+        uninstaller removes the folders the installer created for it, and keeps the one that was there. A
+        relative folder is refused."""
+        status = self.setup(self.new, "/D=Numivex")
+        if status != REFUSED or self.copy("HKLM") or self.copy("HKCU"):
+            raise CheckFailed(f"/D=Numivex, a relative folder, ended with status {status}")
+        self.passes(f"/D=Numivex, a relative folder, is refused (status {REFUSED}): nothing installed")
+
+        there = self.wine.unix_path(r"C:\My Apps")
+        os.makedirs(there)
+        wanted = r"C:\My Apps\Tools\Numivex"
+        # Wine quotes an argument that holds a space: the installer sees "/D=C:\My Apps\Tools\Numivex".
+        status = self.setup(self.new, "/D=" + wanted)
         copy = self.copy("HKLM")
-        if status != 0 or not copy or copy[0].casefold() != r"c:\apps\numivex":
-            raise CheckFailed(rf"/D=C:\Apps\Numivex ended with status {status}, installed into {copy}")
-        if self.program_of(copy[1]) != self.new.program:
-            raise CheckFailed(rf"/D=C:\Apps\Numivex: no {self.new.version} NumivexApp.exe in that folder")
-        self.passes(r"/D=C:\Apps\Numivex installs into that folder")
-        self.checks.uninstall("HKLM", before, *copy)
-        os.rmdir(os.path.dirname(copy[1]))  # C:\Apps, which the test named
+        if status != 0 or not copy or copy[0] != wanted:
+            raise CheckFailed(f'"/D={wanted}" ended with status {status}, installed into {copy}')
+        self.expect_copy("HKLM", self.new, f'"/D={wanted}"')
+        self.passes(f'"/D={wanted}", quoted, installs into that folder')
+        self.checks.uninstall("HKLM", before | {"My Apps"}, *copy)
+        if os.path.exists(os.path.join(there, "Tools")) or not os.path.isdir(there):
+            raise CheckFailed(rf"the uninstaller left C:\My Apps\Tools, which the installer created, or removed "
+                              rf"C:\My Apps, which was there: {os.listdir(os.path.dirname(there))}")
+        os.rmdir(there)
+        self.passes(r"the uninstaller removes C:\My Apps\Tools, which the installer created, and keeps C:\My Apps")
 
     def run_from_finish_page(self, before):
         """The finish page's Run starts the program through the shell, not as the elevated installer's
@@ -316,6 +409,7 @@ class InstallerCases:
     def run(self):
         before = self.wine.files()
         self.signatures()
+        self.without_elevation(before)
         folder, unix_folder = self.upgrade_over_running()
         self.downgrade(unix_folder)
         self.other_mode(folder, unix_folder)

@@ -1,15 +1,18 @@
 """Checks the Windows resources of NumivexApp.exe that Windows reads before the program runs: the
 application manifest (Windows 10 and 11, per-monitor DPI awareness v2, the common controls of version 6) and
-the icon's sizes (16 to 256, the 256 one stored as PNG). Usage: resources.py NumivexApp.exe"""
+the icon's sizes (16 to 256, the 256 one stored as PNG); and, given the installer, that it asks for no
+elevation before it runs (asInvoker) and describes itself as the setup program. installed_program.py checks
+the installed uninstaller the same way (installer_faults). Usage: resources.py NumivexApp.exe [INSTALLER]"""
 
 import os
+import re
 import struct
 import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-RT_ICON, RT_GROUP_ICON, RT_MANIFEST = 3, 14, 24
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
 PNG = b"\x89PNG\r\n\x1a\n"
@@ -46,6 +49,31 @@ def manifest_faults(data):
     return faults
 
 
+def version_string(data, key):
+    """A value of the version resource's string table, or None. The strings are UTF-16, each key (after its
+    block's three length and type words) followed by its value, with NUL padding between them."""
+    parts = [p for p in data.decode("utf-16-le", errors="replace").split("\0") if p]
+    keys = [i for i, part in enumerate(parts[:-1]) if part.endswith(key) and len(part) <= len(key) + 3]
+    return parts[keys[0] + 1] if keys else None
+
+
+def installer_faults(executable, description):
+    """An installer or uninstaller: its manifest asks for no elevation, its version resource describes it."""
+    faults = []
+    name = os.path.basename(executable)
+    with tempfile.TemporaryDirectory() as folder:
+        manifests = resources(executable, RT_MANIFEST, folder)
+        versions = resources(executable, RT_VERSION, folder)
+    levels = [e.get("level") for data in manifests.values() for e in ElementTree.fromstring(data).iter()
+              if e.tag.endswith("}requestedExecutionLevel")]
+    if levels != ["asInvoker"]:
+        faults.append(f"{name} asks for the execution level {levels}, not ['asInvoker']: an elevation prompt")
+    found = [version_string(data, "FileDescription") for data in versions.values()]
+    if found != [description]:
+        faults.append(f"{name} describes itself as {found}, not [{description!r}]")
+    return faults
+
+
 def icon_faults(groups, icons):
     """The one icon group: its entries' sizes, and the 256 px one stored as PNG."""
     if len(groups) != 1:
@@ -71,11 +99,19 @@ def main():
         manifests = resources(executable, RT_MANIFEST, folder)
         faults = manifest_faults(manifests["1"]) if "1" in manifests else ["no application manifest (resource 1)"]
         faults += icon_faults(resources(executable, RT_GROUP_ICON, folder), resources(executable, RT_ICON, folder))
-    for fault in faults:
-        print(f"NumivexApp.exe resources: {fault}", file=sys.stderr)
     if not faults:
         print("passed: NumivexApp.exe's manifest (Windows 10/11, PerMonitorV2, common controls 6) and icon "
               f"sizes {ICON_SIZES}, 256 as PNG")
+    if len(sys.argv) > 2:
+        installer = sys.argv[2]
+        version = re.search(r"numivex-([0-9.]+)-setup\.exe$", installer).group(1)
+        installer_fault = installer_faults(installer, f"Numivex {version} Setup")
+        if not installer_fault:
+            print(f"passed: {os.path.basename(installer)} starts as the invoker (no elevation prompt) and "
+                  f"describes itself as 'Numivex {version} Setup'")
+        faults += installer_fault
+    for fault in faults:
+        print(f"resources: {fault}", file=sys.stderr)
     sys.exit(1 if faults else 0)
 
 
