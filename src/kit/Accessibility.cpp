@@ -2,10 +2,17 @@
 
 #include "kit/AccessibleText.h"
 #include "kit/ClickableLabel.h"
+#include "kit/LinkCheckBox.h"
+#include "kit/Look.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 namespace numivex {
 
@@ -83,6 +90,35 @@ private:
     ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
 };
 
+// A check box that acts as a link (LinkCheckBox): a link named by its caption, pressed as the box is; what
+// its use did is its description for the time being.
+class AccessibleLinkCheckBox final : public QAccessibleWidget {
+public:
+    explicit AccessibleLinkCheckBox(LinkCheckBox* box) : QAccessibleWidget(box, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return look::withoutAccessKeys(box()->text());
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override {
+        if (!widget()->isEnabled())
+            return {};
+        return {pressAction()};
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled())
+            box()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    LinkCheckBox* box() const { return static_cast<LinkCheckBox*>(widget()); }
+};
+
 bool named(const QString& className, const QMetaObject& type) {
     return className == QLatin1String(type.className());
 }
@@ -96,10 +132,16 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
         return field;
     if (named(className, ClickableLabel::staticMetaObject))
         return new AccessibleLink(static_cast<ClickableLabel*>(widget));
+    if (named(className, LinkCheckBox::staticMetaObject))
+        return new AccessibleLinkCheckBox(static_cast<LinkCheckBox*>(widget));
     if (named(className, QMessageBox::staticMetaObject))
         return new AccessibleMessageBox(static_cast<QMessageBox*>(widget));
     if (named(className, QDialog::staticMetaObject))
         return new AccessibleWindow(widget, QAccessible::Dialog);
+    // A bare frame is a drawn rule, nothing to read: a nameless filler, which screen readers pass over
+    // (as a frame, its role name would be read as if it were text).
+    if (named(className, QFrame::staticMetaObject) && widget->children().isEmpty())
+        return new QAccessibleWidget(widget, QAccessible::Client);
     // A plain widget made a window would otherwise be read as a nameless filler.
     if (named(className, QWidget::staticMetaObject) && widget->isWindow()) {
         if (widget->windowType() == Qt::Window)
@@ -153,6 +195,28 @@ void installAccessibleInterfaces() {
 
 void reportContentsWhenShown(QWidget* window) {
     new ContentsReporter(window);
+}
+
+void showHeadingToReview(QGroupBox* group) {
+    // A group box names itself by its title, but a screen reader's review of the screen reads the text of
+    // what lies inside a group, not a group's name. So an unseen label holding the title lies over it.
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    auto* heading = new QLabel(look::withoutAccessKeys(group->title()), group);
+    heading->setObjectName(group->objectName() + QStringLiteral("Heading"));
+    heading->setFont(group->font());
+    heading->setGeometry(
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group));
+    heading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The group box draws the title itself; the label's own text is drawn fully transparent.
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, Qt::transparent);
+    heading->setPalette(palette);
+    heading->setAutoFillBackground(false);
 }
 
 } // namespace numivex

@@ -1,5 +1,7 @@
 #include "platform/QtDesktop.h"
 
+#include "platform/AccessibilityStatus.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -65,6 +67,8 @@ MessageAnswer QtDesktop::showMessage(const QString& text, MessageIcon icon, Mess
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    if (prepareBox_)
+        prepareBox_(box);
     const int pressed = box->exec();
     delete box.data();
     if (buttons == MessageButtons::Ok)
@@ -96,6 +100,10 @@ bool QtDesktop::acquireInstanceLock() {
     if (outcome == InstanceCheck::Outcome::Unavailable)
         qWarning("Numivex: no place for the one-copy check could be used; this copy runs without it.");
     return outcome != InstanceCheck::Outcome::HeldByLiveCopy;
+}
+
+bool QtDesktop::screenReaderListens() {
+    return assistiveTechnologyListens();
 }
 
 void QtDesktop::endProcess(int exitCode) {

@@ -222,7 +222,7 @@ void TestScreenReader::everyInteractiveControlHasAName_data() {
     QTest::newRow("exit") << "exit"
                           << QStringList{
                                  entry(QAccessible::Graphic, QStringLiteral("Numivex icon")),
-                                 entry(QAccessible::CheckBox, exitscreen::visitSiteCaption()),
+                                 entry(QAccessible::Link, exitscreen::visitSiteCaption()),
                                  entry(QAccessible::PushButton, QStringLiteral("Exit")),
                                  entry(QAccessible::EditableText, QStringLiteral("Your Name")),
                                  entry(QAccessible::EditableText, QStringLiteral("Your Email Address")),
