@@ -16,11 +16,12 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 # out. One check runs the Orca screen reader, speaking through speech-dispatcher into a file (its generic
 # module; the audio plugins give it the silent ALSA device it insists on opening). The release checks build
 # the packages twice under another clock (faketime), file listing order (disorderfs) and locale (made from the
-# locales package's sources), and report differences with diffoscope.
+# locales package's sources), and report differences with diffoscope. The focus ring check reads the screen
+# with ImageMagick's import.
 test_packages=(xvfb openbox xdotool x11-utils dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
                python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils
                libxcb-xtest0-dev orca speech-dispatcher speech-dispatcher-audio-plugins python3-speechd
-               diffoscope-minimal disorderfs faketime locales)
+               diffoscope-minimal disorderfs faketime locales imagemagick)
 
 # The Windows build: a MinGW cross compiler, the host Qt tools the cross-built Qt runs at build time, icon and
 # installer makers (dpkg-dev unpacks the Qt source), the signing tool; its checks run the installer under Wine

@@ -52,16 +52,38 @@ public:
     }
 };
 
-// A clickable label as a link: named by the text it shows, pressed by a click.
-class AccessibleLink final : public QAccessibleWidget {
+// A widget that screen readers meet as a link, whose default action presses it as a click does.
+template <typename Pressable> class AccessibleLinkOf : public QAccessibleWidget {
 public:
-    explicit AccessibleLink(ClickableLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+    explicit AccessibleLinkOf(Pressable* widget) : QAccessibleWidget(widget, QAccessible::Link) {}
+
+    QStringList actionNames() const override {
+        if (!widget()->isEnabled())
+            return {};
+        return {pressAction()};
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled())
+            pressable()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    Pressable* pressable() const { return static_cast<Pressable*>(widget()); }
+};
+
+// A clickable label as a link: named by the text it shows.
+class AccessibleLink final : public AccessibleLinkOf<ClickableLabel> {
+public:
+    using AccessibleLinkOf::AccessibleLinkOf;
 
     QString text(QAccessible::Text kind) const override {
         if (kind != QAccessible::Name)
             return QAccessibleWidget::text(kind);
         const QString given = widget()->accessibleName();
-        return given.isEmpty() ? label()->text() : given;
+        return given.isEmpty() ? pressable()->text() : given;
     }
 
     QAccessible::State state() const override {
@@ -72,51 +94,19 @@ public:
             state.offscreen = true;
         return state;
     }
-
-    QStringList actionNames() const override {
-        if (!widget()->isEnabled())
-            return {};
-        return {pressAction()};
-    }
-
-    void doAction(const QString& action) override {
-        if (action == pressAction() && widget()->isEnabled())
-            label()->click();
-    }
-
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
 };
 
-// A check box that acts as a link (LinkCheckBox): a link named by its caption, pressed as the box is; what
-// its use did is its description for the time being.
-class AccessibleLinkCheckBox final : public QAccessibleWidget {
+// A check box that acts as a link (LinkCheckBox): named by its caption; what its use did is its description
+// for the time being.
+class AccessibleLinkCheckBox final : public AccessibleLinkOf<LinkCheckBox> {
 public:
-    explicit AccessibleLinkCheckBox(LinkCheckBox* box) : QAccessibleWidget(box, QAccessible::Link) {}
+    using AccessibleLinkOf::AccessibleLinkOf;
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return look::withoutAccessKeys(box()->text());
+            return look::withoutAccessKeys(pressable()->text());
         return QAccessibleWidget::text(kind);
     }
-
-    QStringList actionNames() const override {
-        if (!widget()->isEnabled())
-            return {};
-        return {pressAction()};
-    }
-
-    void doAction(const QString& action) override {
-        if (action == pressAction() && widget()->isEnabled())
-            box()->click();
-    }
-
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    LinkCheckBox* box() const { return static_cast<LinkCheckBox*>(widget()); }
 };
 
 bool named(const QString& className, const QMetaObject& type) {

@@ -46,6 +46,17 @@ private:
         for (QAction* action : bar_->actions()) {
             if (action->menu() && action->isEnabled() && action->isVisible()) {
                 bar_->setActiveAction(action);
+                highlightFirstEntry(action->menu());
+                return;
+            }
+        }
+    }
+
+    // As the menu's access key does: the first entry is highlighted, and a screen reader reads it.
+    static void highlightFirstEntry(QMenu* menu) {
+        for (QAction* entry : menu->actions()) {
+            if (!entry->isSeparator() && entry->isEnabled() && entry->isVisible()) {
+                menu->setActiveAction(entry);
                 return;
             }
         }
