@@ -96,8 +96,7 @@ public:
     }
 };
 
-// A check box that acts as a link (LinkCheckBox): named by its caption; what its use did is its description
-// for the time being.
+// A check box that acts as a link (LinkCheckBox): named by its caption.
 class AccessibleLinkCheckBox final : public AccessibleLinkOf<LinkCheckBox> {
 public:
     using AccessibleLinkOf::AccessibleLinkOf;
@@ -124,6 +123,8 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
         return new AccessibleLink(static_cast<ClickableLabel*>(widget));
     if (named(className, LinkCheckBox::staticMetaObject))
         return new AccessibleLinkCheckBox(static_cast<LinkCheckBox*>(widget));
+    if (named(className, SpokenNotice::staticMetaObject))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (named(className, QMessageBox::staticMetaObject))
         return new AccessibleMessageBox(static_cast<QMessageBox*>(widget));
     if (named(className, QDialog::staticMetaObject))

@@ -2,12 +2,27 @@
 
 namespace numivex {
 
-LinkCheckBox::LinkCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+SpokenNotice::SpokenNotice(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("spokenNotice"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void SpokenNotice::say(const QString& text) {
+    // A screen reader announces a notice as it comes to be shown (Qt's bridge reports a changed name or
+    // description without the new text, which the screen reader cannot read out).
+    hide();
+    setAccessibleName(text);
+    show();
+}
+
+LinkCheckBox::LinkCheckBox(const QString& caption, QWidget* parent)
+    : QCheckBox(caption, parent), notice_(new SpokenNotice(this)) {}
 
 void LinkCheckBox::tellUsed(const QString& what) {
-    // A screen reader speaks a description that changed; the same text twice in a row would be no change.
-    setAccessibleDescription(QString());
-    setAccessibleDescription(what);
+    notice_->say(what);
 }
 
 bool LinkCheckBox::hitButton(const QPoint& position) const {
@@ -15,7 +30,7 @@ bool LinkCheckBox::hitButton(const QPoint& position) const {
 }
 
 void LinkCheckBox::focusOutEvent(QFocusEvent* event) {
-    setAccessibleDescription(QString());
+    notice_->hide();
     QCheckBox::focusOutEvent(event);
 }
 

@@ -434,20 +434,26 @@ void TestScreenReader::theSiteCheckBoxIsALinkThatSaysItWasFollowed() {
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(screen->Check1);
     QCOMPARE(node->role(), QAccessible::Link);
     QCOMPARE(node->text(QAccessible::Name), exitscreen::visitSiteCaption());
-    QCOMPARE(node->text(QAccessible::Description), QString());
+    const SpokenNotice* notice = screen->Check1->notice();
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(const_cast<SpokenNotice*>(notice));
+    QCOMPARE(said->role(), QAccessible::Notification);
+    QVERIFY(!notice->isVisible());
 
     QTest::keyClick(screen->Check1, Qt::Key_Space);
     QCOMPARE(fixture->desktop.openedAddresses, QStringList{page("home-page")});
     QVERIFY(!screen->Check1->isChecked());
     const QString followed = QStringLiteral("Opening %1 in your web browser.").arg(PageAddress::siteName());
-    QCOMPARE(node->text(QAccessible::Description), followed);
-    // The action a screen reader runs does the same.
+    QVERIFY(notice->isVisible());
+    QCOMPARE(said->text(QAccessible::Name), followed);
+    QVERIFY(notice->size().isEmpty());
+    // The action a screen reader runs does the same, and the notice appears anew.
+    EventCounter shown(const_cast<SpokenNotice*>(notice), QEvent::Show);
     node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(fixture->desktop.openedAddresses.size(), 2);
-    QCOMPARE(node->text(QAccessible::Description), followed);
-    // What it said goes with the focus.
+    QCOMPARE(shown.count, 1);
+    // It goes with the focus.
     screen->cmdClose->setFocus(Qt::TabFocusReason);
-    QCOMPARE(node->text(QAccessible::Description), QString());
+    QVERIFY(!notice->isVisible());
 }
 
 // A screen reader reads a dialog's plain labels as it opens, and its description after them: the links.
