@@ -40,7 +40,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return isScreenReaderKey(watched, event) && listens_();
+        if (isScreenReaderKey(watched, event))
+            return listens_();
+        // Asked at every key, so that a screen reader started during the run is known before its first
+        // command arrives (the answer may come later than the question).
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            listens_();
+        return false;
     }
 
 private:

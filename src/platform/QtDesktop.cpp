@@ -1,7 +1,5 @@
 #include "platform/QtDesktop.h"
 
-#include "platform/AccessibilityStatus.h"
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -103,7 +101,7 @@ bool QtDesktop::acquireInstanceLock() {
 }
 
 bool QtDesktop::screenReaderListens() {
-    return assistiveTechnologyListens();
+    return accessibility_.screenReaderListens();
 }
 
 void QtDesktop::endProcess(int exitCode) {

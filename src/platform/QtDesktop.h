@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AccessibilityStatus.h"
 #include "platform/Desktop.h"
 #include "platform/InstanceCheck.h"
 
@@ -36,6 +37,7 @@ public:
 
 private:
     std::function<void(QWidget*)> prepareBox_;
+    AccessibilityStatus accessibility_;
     InstanceCheck instanceCheck_;
     std::mt19937 generator_;
 };
