@@ -237,6 +237,11 @@ def check(executable, base, browser):
         if program.process.poll() is not None:
             raise CheckFailed("keypad Enter, Orca's Where Am I, pressed Exit and ended the program")
         reader.wait_for_speech(support, "Where Am I on the exit screen")
+        reader.set_mark()
+        xdotool("key", "KP_Add")
+        reader.wait_for_speech(support, "Say All on the exit screen")
+        if not focused(exit_button) or program.process.poll() is not None:
+            raise CheckFailed("Say All on the exit screen moved the keyboard or pressed Exit")
 
         # The empty prompt fields are read out by name and role as the keyboard reaches them.
         for key, name in [("Tab Tab Tab", "Your Name"), ("Tab Tab", "Your Email Address"),
