@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace numivex {
 
@@ -152,14 +153,17 @@ void ReferralForm::cmdSubmit_Click() {
         leadTo(ReferralEntry::FriendEmail);
         return;
     }
-    // Proper means an "@" and a "." somewhere; nothing else about the address is examined.
-    const auto proper = [](const QString& address) {
-        return address.contains(QLatin1Char('@')) && address.contains(QLatin1Char('.'));
-    };
-    if (!proper(own) || !proper(friends)) {
-        program_.message(QStringLiteral("Please Enter Proper Email Address"), MessageIcon::Critical);
-        leadTo(proper(own) ? ReferralEntry::FriendEmail : ReferralEntry::YourEmail);
-        return;
+    // Proper means an "@" and a "." somewhere; nothing else about the address is examined. The "@" is
+    // looked for in both first; the first address found lacking is the one to correct.
+    for (const QLatin1Char sign : {QLatin1Char('@'), QLatin1Char('.')}) {
+        for (const auto& [address, entry] :
+             {std::pair{&own, ReferralEntry::YourEmail}, std::pair{&friends, ReferralEntry::FriendEmail}}) {
+            if (!address->contains(sign)) {
+                program_.message(QStringLiteral("Please Enter Proper Email Address"), MessageIcon::Critical);
+                leadTo(entry);
+                return;
+            }
+        }
     }
     leadTo(referral.Submit_TellAFriend());
 }

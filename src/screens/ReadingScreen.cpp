@@ -99,7 +99,7 @@ void ReadingScreen::buildMenuBar(const ReadingScreenDesign& design) {
 
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    // Named, so that a screen reader says which menu opened.
+    // Named for screen readers: Qt names a menu by its window title, which menus have none of.
     mnuFile->setAccessibleName(QStringLiteral("File"));
     firstFileEntry_ = menuEntry(this, design.firstFileEntryName, design.firstFileEntryCaption);
     mnuExit = menuEntry(this, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));

@@ -239,6 +239,9 @@ void TestReferralSubmission::eachFormGivesOneMessageOrOneAddress_data() {
                                         << "txtFriendEmail";
     QTest::newRow("own without .") << QStringList{"Bob", "a@bc", "Ann", "x@y.z", u} << proper << ""
                                    << "txtEmail";
+    QTest::newRow("own without ., friend's without @")
+        << QStringList{"Bob", "a@bc", "Ann", "xy.z", u} << proper << ""
+        << "txtFriendEmail";
     QTest::newRow("friend's without .") << QStringList{"Bob", "a@b.c", "Ann", "x@yz", u} << proper << ""
                                         << "txtFriendEmail";
     QTest::newRow("name untouched") << QStringList{u, "a@b.c", "Ann", "x@y.z", u} << "Please Enter Your Name"
