@@ -4,6 +4,7 @@
 #include "app/frmNagScreen.h"
 #include "kit/Accessibility.h"
 #include "kit/ApplicationIcon.h"
+#include "kit/ScreenReaderKeys.h"
 #include "kit/Titles.h"
 #include "referral/frmNagScreen2.h"
 
@@ -15,6 +16,7 @@ Program::Program(Desktop& desktop, SettingsStore& settings)
     // Before any window or message box exists, so that screen readers meet each as what it is. Qt's list of
     // accessibility factories is process-wide; a second run of the program in one process adds nothing.
     installAccessibleInterfaces();
+    screenReaderKeys_ = keepScreenReaderKeys([this] { return desktop_.screenReaderListens(); });
 }
 
 Program::~Program() = default;

@@ -8,6 +8,7 @@
 #include "screens/ScreenHost.h"
 #include "web/PageCatalogue.h"
 
+#include <QObject>
 #include <memory>
 
 namespace numivex {
@@ -63,6 +64,8 @@ private:
     const QIcon icon_;
     SharedPalettes palettes_;
     bool ended_ = false;
+    // Keeps a screen reader's keypad commands from pressing anything, for as long as this run lasts.
+    std::unique_ptr<QObject> screenReaderKeys_;
     // Last, so that the windows go before anything they use.
     std::unique_ptr<WindowRegistry> windows_;
 };

@@ -2,6 +2,7 @@
 #include "app/Program.h"
 #include "app/QtIdentity.h"
 #include "app/WindowSystem.h"
+#include "kit/FocusRing.h"
 #include "platform/EndRequests.h"
 #include "platform/QtDesktop.h"
 #include "settings/SettingsStore.h"
@@ -31,6 +32,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     numivex::QtDesktop desktop(numivex::InstanceCheck::defaultPlaces());
+    // Message boxes show the keyboard focus as the screens do.
+    desktop.prepareMessageBoxesWith(numivex::showKeyboardFocus);
     numivex::SettingsStore settings(numivex::SettingsStore::defaultFilePath());
     numivex::Program program(desktop, settings);
     // Told to end by the system (kill, Ctrl+C, the desktop logging out): end as when the last screen closes.

@@ -2,10 +2,17 @@
 
 #include "kit/AccessibleText.h"
 #include "kit/ClickableLabel.h"
+#include "kit/LinkCheckBox.h"
+#include "kit/Look.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QtGui/private/qaccessiblecache_p.h>
 
 namespace numivex {
@@ -46,16 +53,38 @@ public:
     }
 };
 
-// A clickable label as a link: named by the text it shows, pressed by a click.
-class AccessibleLink final : public QAccessibleWidget {
+// A widget that screen readers meet as a link, whose default action presses it as a click does.
+template <typename Pressable> class AccessibleLinkOf : public QAccessibleWidget {
 public:
-    explicit AccessibleLink(ClickableLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+    explicit AccessibleLinkOf(Pressable* widget) : QAccessibleWidget(widget, QAccessible::Link) {}
+
+    QStringList actionNames() const override {
+        if (!widget()->isEnabled())
+            return {};
+        return {pressAction()};
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled())
+            pressable()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    Pressable* pressable() const { return static_cast<Pressable*>(widget()); }
+};
+
+// A clickable label as a link: named by the text it shows.
+class AccessibleLink final : public AccessibleLinkOf<ClickableLabel> {
+public:
+    using AccessibleLinkOf::AccessibleLinkOf;
 
     QString text(QAccessible::Text kind) const override {
         if (kind != QAccessible::Name)
             return QAccessibleWidget::text(kind);
         const QString given = widget()->accessibleName();
-        return given.isEmpty() ? label()->text() : given;
+        return given.isEmpty() ? pressable()->text() : given;
     }
 
     QAccessible::State state() const override {
@@ -66,22 +95,18 @@ public:
             state.offscreen = true;
         return state;
     }
+};
 
-    QStringList actionNames() const override {
-        if (!widget()->isEnabled())
-            return {};
-        return {pressAction()};
+// A check box that acts as a link (LinkCheckBox): named by its caption.
+class AccessibleLinkCheckBox final : public AccessibleLinkOf<LinkCheckBox> {
+public:
+    using AccessibleLinkOf::AccessibleLinkOf;
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return look::withoutAccessKeys(pressable()->text());
+        return QAccessibleWidget::text(kind);
     }
-
-    void doAction(const QString& action) override {
-        if (action == pressAction() && widget()->isEnabled())
-            label()->click();
-    }
-
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
 };
 
 bool named(const QString& className, const QMetaObject& type) {
@@ -97,10 +122,18 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
         return field;
     if (named(className, ClickableLabel::staticMetaObject))
         return new AccessibleLink(static_cast<ClickableLabel*>(widget));
+    if (named(className, LinkCheckBox::staticMetaObject))
+        return new AccessibleLinkCheckBox(static_cast<LinkCheckBox*>(widget));
+    if (named(className, SpokenNotice::staticMetaObject))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (named(className, QMessageBox::staticMetaObject))
         return new AccessibleMessageBox(static_cast<QMessageBox*>(widget));
     if (named(className, QDialog::staticMetaObject))
         return new AccessibleWindow(widget, QAccessible::Dialog);
+    // A bare frame is a drawn rule, nothing to read: a nameless filler, which screen readers pass over
+    // (as a frame, its role name would be read as if it were text).
+    if (named(className, QFrame::staticMetaObject) && widget->children().isEmpty())
+        return new QAccessibleWidget(widget, QAccessible::Client);
     // A plain widget made a window would otherwise be read as a nameless filler.
     if (named(className, QWidget::staticMetaObject) && widget->isWindow()) {
         if (widget->windowType() == Qt::Window)
@@ -166,6 +199,28 @@ void installAccessibleInterfaces() {
 
 void reportContentsWhenShown(QWidget* window) {
     new ContentsReporter(window);
+}
+
+void showHeadingToReview(QGroupBox* group) {
+    // A group box names itself by its title, but a screen reader's review of the screen reads the text of
+    // what lies inside a group, not a group's name. So an unseen label holding the title lies over it.
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    auto* heading = new QLabel(look::withoutAccessKeys(group->title()), group);
+    heading->setObjectName(group->objectName() + QStringLiteral("Heading"));
+    heading->setFont(group->font());
+    heading->setGeometry(
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group));
+    heading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The group box draws the title itself; the label's own text is drawn fully transparent.
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, Qt::transparent);
+    heading->setPalette(palette);
+    heading->setAutoFillBackground(false);
 }
 
 } // namespace numivex

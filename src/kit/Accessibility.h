@@ -1,5 +1,6 @@
 #pragma once
 
+class QGroupBox;
 class QWidget;
 
 namespace numivex {
@@ -16,5 +17,9 @@ void installAccessibleInterfaces();
 // Each time `window` is shown again, screen readers are handed its contents afresh: a screen reader
 // remembers the states it read while the window was hidden, and would otherwise find the window empty.
 void reportContentsWhenShown(QWidget* window);
+
+// Lets a screen reader's review of the screen find the group box's title as a line of text. Call once its
+// font and title are set.
+void showHeadingToReview(QGroupBox* group);
 
 } // namespace numivex

@@ -80,8 +80,11 @@ void PromptTextField::deliverGotFocus() {
 bool PromptTextField::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (!movedWithinTheWindow(event))
+        // The program may hand the focus to a field while its window is not active (after a message box):
+        // it then arrives with the window, and the user has moved into the field all the same.
+        if (!movedWithinTheWindow(event) && userInside_)
             break;
+        userInside_ = true;
         // Qt tells screen readers of the new focus only after this event. Taking the prompt out now would
         // reach them first, as a text change in a field that already says it has the focus, which they take
         // as the focus having arrived unannounced: the field would never be read out. So the prompt goes
@@ -92,6 +95,7 @@ bool PromptTextField::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         if (!movedWithinTheWindow(event))
             break;
+        userInside_ = false;
         deliverGotFocus();
         emit lostFocus();
         break;

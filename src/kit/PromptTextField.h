@@ -42,6 +42,8 @@ private:
 
     QLineEdit* line_ = nullptr;
     bool gotFocusPending_ = false;
+    // Between the user moving into the field and out of it, windows switched meanwhile included.
+    bool userInside_ = false;
     QPlainTextEdit* multiLine_ = nullptr;
     QString prompt_;
 };

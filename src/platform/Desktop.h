@@ -34,6 +34,9 @@ public:
     // Takes the per-user instance lock; false when another running copy holds it.
     virtual bool acquireInstanceLock() = 0;
 
+    // Whether a screen reader may be taking keys for itself now (see assistiveTechnologyListens).
+    virtual bool screenReaderListens() = 0;
+
     // Ends the process at once with the given exit code.
     virtual void endProcess(int exitCode) = 0;
 };

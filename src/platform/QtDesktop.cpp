@@ -68,6 +68,8 @@ MessageAnswer QtDesktop::showMessage(const QString& text, MessageIcon icon, Mess
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    if (prepareBox_)
+        prepareBox_(box);
     const int pressed = box->exec();
     delete box.data();
     if (buttons == MessageButtons::Ok)
@@ -99,6 +101,10 @@ bool QtDesktop::acquireInstanceLock() {
     if (outcome == InstanceCheck::Outcome::Unavailable)
         qWarning("Numivex: no place for the one-copy check could be used; this copy runs without it.");
     return outcome != InstanceCheck::Outcome::HeldByLiveCopy;
+}
+
+bool QtDesktop::screenReaderListens() {
+    return accessibility_.screenReaderListens();
 }
 
 void QtDesktop::endProcess(int exitCode) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/AccessibilityStatus.h"
 #include "platform/Desktop.h"
 #include "platform/InstanceCheck.h"
 
+class QWidget;
+
 #include <cstdint>
+#include <functional>
 #include <random>
 
 namespace numivex {
@@ -25,9 +29,15 @@ public:
     void seedRandom() override;
     float drawRandom() override;
     bool acquireInstanceLock() override;
+    bool screenReaderListens() override;
     [[noreturn]] void endProcess(int exitCode) override;
 
+    // Runs on every message box before it opens (the keyboard focus ring of the layers above).
+    void prepareMessageBoxesWith(std::function<void(QWidget*)> prepare) { prepareBox_ = std::move(prepare); }
+
 private:
+    std::function<void(QWidget*)> prepareBox_;
+    AccessibilityStatus accessibility_;
     InstanceCheck instanceCheck_;
     std::mt19937 generator_;
 };

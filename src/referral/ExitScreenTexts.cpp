@@ -29,4 +29,8 @@ QString visitSiteCaption() {
     return QStringLiteral("Visit %1 now!").arg(PageAddress::siteName());
 }
 
+QString visitSiteFollowed() {
+    return QStringLiteral("Opening %1 in your web browser.").arg(PageAddress::siteName());
+}
+
 } // namespace numivex::exitscreen

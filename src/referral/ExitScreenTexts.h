@@ -10,6 +10,8 @@ std::array<QString, 4> supportMessages();
 
 // The check box that acts as a link to the publisher's site.
 QString visitSiteCaption();
+// What a screen reader says once the check box has sent the user to the site.
+QString visitSiteFollowed();
 
 inline const QString FamilyFrameCaption = QStringLiteral("Download Vellumor Softwares");
 inline const QString FamilyInvitation = QStringLiteral(

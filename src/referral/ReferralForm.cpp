@@ -1,5 +1,6 @@
 #include "referral/ReferralForm.h"
 
+#include "kit/Accessibility.h"
 #include "kit/KeyPressFilter.h"
 #include "kit/Look.h"
 #include "kit/PromptTextField.h"
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace numivex {
 
@@ -38,14 +40,17 @@ ReferralForm::ReferralForm(ExitScreenHost& program, QWidget* parent)
     setFont(look::verdana(9.75, look::Bold));
     look::fillBackground(this, look::Navy);
     look::setTextColour(this, Qt::white);
+    showHeadingToReview(this);
 
     txtName = lineField(this, QStringLiteral("txtName"), twips(85, 360, 3375, 285));
     txtEmail = lineField(this, QStringLiteral("txtEmail"), twips(3600, 360, 3375, 285));
     txtFriendName = lineField(this, QStringLiteral("txtFriendName"), twips(85, 720, 3375, 285));
     txtFriendEmail = lineField(this, QStringLiteral("txtFriendEmail"), twips(3600, 720, 3375, 285));
 
-    // Placed below the frame's lower edge, so the frame hides it; it still takes the focus and its text.
+    // Placed below the frame's lower edge, so the frame hides it. It keeps its text and goes with the
+    // submission, but takes no focus: nothing of it shows, so what a user typed there would go unseen.
     txtMessage = new QPlainTextEdit(this);
+    txtMessage->setFocusPolicy(Qt::NoFocus);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
     txtMessage->setFont(look::msSansSerif(8.25));
     txtMessage->setGeometry(twips(4800, 3600, 1815, 495));
@@ -145,19 +150,45 @@ void ReferralForm::cmdSubmit_Click() {
     const QString& friends = referral.strFriendEmail;
     if (own == friends) {
         program_.message(QStringLiteral("Please Enter Distinct Email Addresses"), MessageIcon::Critical);
+        leadTo(ReferralEntry::FriendEmail);
         return;
     }
-    // Proper means an "@" and a "." somewhere; nothing else about the address is examined.
-    const QString improper = QStringLiteral("Please Enter Proper Email Address");
-    if (!own.contains(QLatin1Char('@')) || !friends.contains(QLatin1Char('@'))) {
-        program_.message(improper, MessageIcon::Critical);
+    // Proper means an "@" and a "." somewhere; nothing else about the address is examined. The "@" is
+    // looked for in both first; the first address found lacking is the one to correct.
+    for (const QLatin1Char sign : {QLatin1Char('@'), QLatin1Char('.')}) {
+        for (const auto& [address, entry] :
+             {std::pair{&own, ReferralEntry::YourEmail}, std::pair{&friends, ReferralEntry::FriendEmail}}) {
+            if (!address->contains(sign)) {
+                program_.message(QStringLiteral("Please Enter Proper Email Address"), MessageIcon::Critical);
+                leadTo(entry);
+                return;
+            }
+        }
+    }
+    leadTo(referral.Submit_TellAFriend());
+}
+
+void ReferralForm::leadTo(ReferralEntry entry) {
+    PromptTextField* field = nullptr;
+    switch (entry) {
+    case ReferralEntry::YourName:
+        field = name_;
+        break;
+    case ReferralEntry::YourEmail:
+        field = email_;
+        break;
+    case ReferralEntry::FriendName:
+        field = friendName_;
+        break;
+    case ReferralEntry::FriendEmail:
+        field = friendEmail_;
+        break;
+    case ReferralEntry::YourMessage: // lies out of sight and takes no focus
+    case ReferralEntry::None:
         return;
     }
-    if (!own.contains(QLatin1Char('.')) || !friends.contains(QLatin1Char('.'))) {
-        program_.message(improper, MessageIcon::Critical);
-        return;
-    }
-    referral.Submit_TellAFriend();
+    // After the message, the keyboard is where the entry needs correcting, and a screen reader says which.
+    field->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace numivex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "referral/TellAFriend.h"
+
 #include <QGroupBox>
 #include <cstdint>
 
@@ -48,6 +50,8 @@ public:
     void cmdSubmit_Click();
 
 private:
+    // Gives the keyboard to the field holding `entry`.
+    void leadTo(ReferralEntry entry);
     void refuseSpace(std::int16_t& code, QWidget* field);
 
     ExitScreenHost& program_;

@@ -6,6 +6,7 @@
 #include "web/PageCatalogue.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -25,18 +26,23 @@ bool filledIn(const QString& value, const QString& prompt) {
 
 } // namespace
 
-void TellAFriend::Submit_TellAFriend() {
-    const std::array<std::tuple<const QString&, const QString&, QString>, 5> checks{{
-        {strYourName, ReferralPrompt::Name, QStringLiteral("Please Enter Your Name")},
-        {strYourEmail, ReferralPrompt::Email, QStringLiteral("Please Enter Your Email")},
-        {strYourMessage, ReferralPrompt::Message, QStringLiteral("Please Enter Your Message")},
-        {strFriendName, ReferralPrompt::FriendName, QStringLiteral("Please Enter Your Friend's Name")},
-        {strFriendEmail, ReferralPrompt::FriendEmail, QStringLiteral("Please Enter Your Friend's Email")},
+ReferralEntry TellAFriend::Submit_TellAFriend() {
+    const std::array<std::tuple<ReferralEntry, const QString&, const QString&, QString>, 5> checks{{
+        {ReferralEntry::YourName, strYourName, ReferralPrompt::Name,
+         QStringLiteral("Please Enter Your Name")},
+        {ReferralEntry::YourEmail, strYourEmail, ReferralPrompt::Email,
+         QStringLiteral("Please Enter Your Email")},
+        {ReferralEntry::YourMessage, strYourMessage, ReferralPrompt::Message,
+         QStringLiteral("Please Enter Your Message")},
+        {ReferralEntry::FriendName, strFriendName, ReferralPrompt::FriendName,
+         QStringLiteral("Please Enter Your Friend's Name")},
+        {ReferralEntry::FriendEmail, strFriendEmail, ReferralPrompt::FriendEmail,
+         QStringLiteral("Please Enter Your Friend's Email")},
     }};
-    for (const auto& [value, prompt, message] : checks) {
+    for (const auto& [entry, value, prompt, message] : checks) {
         if (!filledIn(value, prompt)) {
             desktop_.showMessage(message, MessageIcon::Critical, MessageButtons::Ok, ApplicationTitle);
-            return;
+            return entry;
         }
     }
     const QString address = referralAddress();
@@ -44,10 +50,26 @@ void TellAFriend::Submit_TellAFriend() {
     // in their fields for the user to shorten.
     if (address.size() > LongestReferralAddress) {
         desktop_.showMessage(ReferralTooLong, MessageIcon::Critical, MessageButtons::Ok, ApplicationTitle);
-        return;
+        return longestEntry();
     }
     strTellAFriendURL = address;
     pages_.OpenWebAddress(strTellAFriendURL);
+    return ReferralEntry::None;
+}
+
+ReferralEntry TellAFriend::longestEntry() const {
+    const std::array<std::pair<ReferralEntry, const QString&>, 5> entries{{
+        {ReferralEntry::YourName, strYourName},
+        {ReferralEntry::YourEmail, strYourEmail},
+        {ReferralEntry::YourMessage, strYourMessage},
+        {ReferralEntry::FriendName, strFriendName},
+        {ReferralEntry::FriendEmail, strFriendEmail},
+    }};
+    // Measured as sent: an entry of a few characters that need encoding can outgrow a longer plain one.
+    const auto longest = std::max_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return queryValue(a.second).size() < queryValue(b.second).size();
+    });
+    return longest->first;
 }
 
 QString TellAFriend::referralAddress() const {

@@ -21,6 +21,9 @@ inline constexpr qsizetype LongestReferralAddress = 8000;
 inline const QString ReferralTooLong = QStringLiteral(
     "Your entries are too long to send. Please shorten your name, email addresses or message.");
 
+// An entry of the referral form, as the submission names the one at fault.
+enum class ReferralEntry { None, YourName, YourEmail, YourMessage, FriendName, FriendEmail };
+
 // The refer-a-friend submission: the last form's entries, and the address that carries them to the
 // publisher's page.
 class TellAFriend {
@@ -35,14 +38,17 @@ public:
     QString strTellAFriendURL;
 
     // Checks that every entry is filled in, then opens the referral address; the first entry that is not
-    // filled in is reported instead, and so is an address too long to open.
-    void Submit_TellAFriend();
+    // filled in is reported instead, and so is an address too long to open. Returns the entry at fault (for
+    // a too long address, the longest one), so that the user can be taken to it.
+    ReferralEntry Submit_TellAFriend();
 
     // The referral address for the current entries. Each query value is percent-encoded as UTF-8, so that
     // "&", "#", "+", "%" or a line break in an entry reaches the page as typed.
     QString referralAddress() const;
 
 private:
+    ReferralEntry longestEntry() const;
+
     Desktop& desktop_;
     PageCatalogue& pages_;
 };

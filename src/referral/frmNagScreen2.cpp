@@ -4,6 +4,7 @@
 #include "kit/ClickableLabel.h"
 #include "kit/FocusRing.h"
 #include "kit/KeyboardButtons.h"
+#include "kit/LinkCheckBox.h"
 #include "kit/Look.h"
 #include "kit/Titles.h"
 #include "referral/ExitScreenHost.h"
@@ -11,7 +12,6 @@
 #include "referral/ReferralForm.h"
 #include "web/PageCatalogue.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,20 +22,7 @@
 
 namespace numivex {
 
-namespace {
-
 using look::twips;
-
-// A check box that takes a click anywhere in its place; Qt's takes it only on the box and the text.
-class WholePlaceCheckBox final : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
-};
-
-} // namespace
 
 frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
     setObjectName(QStringLiteral("frmNagScreen2"));
@@ -56,7 +43,7 @@ frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Check1 = new WholePlaceCheckBox(exitscreen::visitSiteCaption(), this);
+    Check1 = new LinkCheckBox(exitscreen::visitSiteCaption(), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setFont(look::verdana(14.25));
     look::setTextColour(Check1, look::CheckBlue);
@@ -79,6 +66,7 @@ frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
     look::fillBackground(Frame6, look::Navy);
     look::setTextColour(Frame6, Qt::white);
     Frame6->setGeometry(twips(7320, 120, 3735, 4575));
+    showHeadingToReview(Frame6);
     Label3 = look::label(Frame6, QStringLiteral("Label3"), twips(120, 360, 3495, 3855),
                          exitscreen::FamilyInvitation, look::verdana(9), Qt::white);
     Label3->setWordWrap(true);
@@ -119,8 +107,10 @@ void frmNagScreen2::Form_Load() {
     const auto messages = exitscreen::supportMessages();
     const auto index = std::clamp(static_cast<int>(std::floor(draw * 4.0f)), 0, 3);
     Label2->setText(messages[static_cast<std::size_t>(index)]);
-    // Read out when the screen appears, as a dialog's text is, while the keyboard stays on Exit.
-    setAccessibleDescription(Label2->text());
+    // Exit's description: read out with Exit when the screen appears, and again whenever a screen reader
+    // is asked where the keyboard is (Where Am I); not with the window, which a message box's closing
+    // brings back to the screen reader every time.
+    cmdClose->setAccessibleDescription(Label2->text());
 
     // On top of every other window, shown without taking the focus from the window that has it.
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -151,6 +141,8 @@ void frmNagScreen2::Check1_Click() {
         return;
     Check1->setChecked(false);
     program_.pages().OpenHomePage();
+    // Nothing on the screen changes: a screen reader user hears that the link was followed.
+    Check1->tellUsed(exitscreen::visitSiteFollowed());
 }
 
 void frmNagScreen2::lblGoToHome_Click() {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "kit/Form.h"
+#include "kit/LinkCheckBox.h"
 
 #include <QWidget>
 
-class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -25,7 +25,7 @@ public:
     QLabel* picNagscreen2Icon;
     QLabel* lblNagScreen2Caption;
     QLabel* Label2;
-    QCheckBox* Check1;
+    LinkCheckBox* Check1;
     QPushButton* cmdClose;
     ReferralForm* Frame2;
     QGroupBox* Frame6;

@@ -4,6 +4,7 @@
 #include "kit/ClickableLabel.h"
 #include "kit/FocusRing.h"
 #include "kit/Look.h"
+#include "kit/MenuBarKeys.h"
 #include "kit/Titles.h"
 #include "platform/TaskBar.h"
 #include "screens/PromotionTexts.h"
@@ -94,8 +95,12 @@ void ReadingScreen::buildMenuBar(const ReadingScreenDesign& design) {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
 
+    keepKeyboardAroundMenuBar(bar);
+
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    // Named for screen readers: Qt names a menu by its window title, which menus have none of.
+    mnuFile->setAccessibleName(QStringLiteral("File"));
     firstFileEntry_ = menuEntry(this, design.firstFileEntryName, design.firstFileEntryCaption);
     mnuExit = menuEntry(this, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
     mnuFile->addAction(firstFileEntry_);
@@ -104,6 +109,7 @@ void ReadingScreen::buildMenuBar(const ReadingScreenDesign& design) {
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp->setAccessibleName(QStringLiteral("Help"));
     mnuOnline = menuEntry(this, QStringLiteral("mnuOnline"), QStringLiteral("&Online Help"));
     mnuVisit = menuEntry(this, QStringLiteral("mnuVisit"), QStringLiteral("&Visit Us Online"));
     mnuUpdate = menuEntry(this, QStringLiteral("mnuUpdate"), design.updateCaption);

@@ -66,6 +66,10 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
     look::growToText(Label6);
     Label5 = link(this, QStringLiteral("Label5"), twips(3600, 3120, 2610, 195),
                   QStringLiteral("Click here for more details"));
+    // Screen readers read a dialog's plain labels when it opens, but not its links: the links join them as
+    // the dialog's description. They stay links, for a screen reader's review and click.
+    setAccessibleDescription(lblHomePage->text() + QStringLiteral(". ") + Label5->text() +
+                             QStringLiteral("."));
     connect(lblHomePage, &ClickableLabel::clicked, this, &frmAbout::lblHomePage_Click);
     connect(Label5, &ClickableLabel::clicked, this, &frmAbout::Label5_Click);
 

@@ -73,9 +73,10 @@ void frmDisplay::setReading(int number, const QString& text) {
 }
 
 void frmDisplay::showEvent(QShowEvent* event) {
-    // What the screen is for, read out when it appears while the keyboard stays on Back.
-    setAccessibleDescription(lblThoughtReading->text() + QStringLiteral(". ") +
-                             lblThoughtDesc->text().trimmed());
+    // What the screen is for, as Back's description: read out with Back when the screen appears, and again
+    // whenever a screen reader is asked where the keyboard is (Where Am I) or to read on (Say All).
+    cmdBack->setAccessibleDescription(lblThoughtReading->text() + QStringLiteral(". ") +
+                                      lblThoughtDesc->text().trimmed());
     ReadingScreen::showEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -65,6 +66,10 @@ private slots:
     void accessKeysActOnTheFirstPress();
     void keysAScreenReaderTakesPressNothing_data();
     void keysAScreenReaderTakesPressNothing();
+    void leavingTheMenusGivesTheKeyboardBack_data();
+    void leavingTheMenusGivesTheKeyboardBack();
+    void screenReaderCommandsHandedOnLatePressNothing_data();
+    void screenReaderCommandsHandedOnLatePressNothing();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen_data();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen();
 
@@ -278,6 +283,106 @@ void TestKeyboardUse::keysAScreenReaderTakesPressNothing() {
     QTest::qWait(150); // what a key does late (a button's press animation) would have happened by now
     QCOMPARE(outcome(), before);
     QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void TestKeyboardUse::leavingTheMenusGivesTheKeyboardBack_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QList<X11Key>>("keys");
+    const X11Key f10 = plain(Qt::Key_F10);
+    QTest::newRow("main, File then Help by access keys")
+        << "main"
+        << "txtNumber" << QList<X11Key>{alt('f'), Escape, alt('h'), Escape, Escape};
+    QTest::newRow("main, Help then File by access keys")
+        << "main"
+        << "txtNumber" << QList<X11Key>{alt('h'), Escape, alt('f'), Escape, Escape};
+    QTest::newRow("main, F10") << "main"
+                               << "cmdExit" << QList<X11Key>{f10, Escape, Escape};
+    QTest::newRow("result, F10 then Help")
+        << "result"
+        << "cmdExit" << QList<X11Key>{f10, Escape, alt('h'), Escape, Escape};
+}
+
+// However the menus were opened, leaving them by Esc gives the keyboard back to the control that had it,
+// where a typed key lands; F10 opens the first menu.
+void TestKeyboardUse::leavingTheMenusGivesTheKeyboardBack() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(QList<X11Key>, keys);
+    QWidget* window = fixture->bringUp(screen);
+    auto* focused = window->findChild<QWidget*>(control);
+    focused->setFocus(Qt::TabFocusReason);
+    const X11Key f10 = plain(Qt::Key_F10);
+
+    for (const X11Key& key : keys) {
+        press(keyboardTarget(), key);
+        if (key.key == f10.key) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QCOMPARE(menu->objectName(), QStringLiteral("mnuFile"));
+            QCOMPARE(menu->activeAction(), menu->actions().first());
+        }
+        QCoreApplication::processEvents();
+    }
+
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    QVERIFY(!QApplication::activePopupWidget());
+    if (auto* box = qobject_cast<QLineEdit*>(focused)) {
+        box->clear();
+        press(keyboardTarget(), typed('7'));
+        QCOMPARE(box->text(), QStringLiteral("7"));
+    }
+}
+
+void TestKeyboardUse::screenReaderCommandsHandedOnLatePressNothing_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<X11Key>("key");
+    const X11Key sayAll = keypad(Qt::Key_Plus, QStringLiteral("+"));
+    const X11Key reviewMode = keypad(Qt::Key_Minus, QStringLiteral("-"));
+    QTest::newRow("main, number box, Where Am I") << "main"
+                                                  << "txtNumber" << KeypadEnter;
+    QTest::newRow("main, number box, Say All") << "main"
+                                               << "txtNumber" << sayAll;
+    QTest::newRow("main, number box, flat review") << "main"
+                                                   << "txtNumber" << reviewMode;
+    QTest::newRow("main, Find Out, Where Am I") << "main"
+                                                << "cmdNext" << KeypadEnter;
+    QTest::newRow("result, Back, Where Am I") << "result"
+                                              << "cmdBack" << KeypadEnter;
+    QTest::newRow("result, Exit, Where Am I") << "result"
+                                              << "cmdExit" << KeypadEnter;
+    QTest::newRow("about, OK, Where Am I") << "about"
+                                           << "cmdOK" << KeypadEnter;
+    QTest::newRow("exit, Exit, Where Am I") << "exit"
+                                            << "cmdClose" << KeypadEnter;
+    QTest::newRow("exit, Refer A Friend Now, Where Am I") << "exit"
+                                                          << "cmdSubmit" << KeypadEnter;
+    QTest::newRow("exit, name field, Say All") << "exit"
+                                               << "txtName" << sayAll;
+}
+
+// A screen reader that answers too late for Qt's bridge (a busy machine) has its key handed on to the
+// program: while one listens, the keypad keys screen readers take for their commands do nothing here.
+void TestKeyboardUse::screenReaderCommandsHandedOnLatePressNothing() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(X11Key, key);
+    QWidget* window = fixture->bringUp(screen);
+    auto* focused = window->findChild<QWidget*>(control);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QStringList before = outcome();
+    const QString textBefore = focused->property("text").toString();
+    fixture->desktop.screenReaderListening = true;
+
+    press(focused, key);
+
+    QTest::qWait(150); // what a key does late (a button's press animation) would have happened by now
+    QCOMPARE(outcome(), before);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(focused->property("text").toString(), textBefore);
 }
 
 void TestKeyboardUse::closingAReadingScreenHandsTheKeyboardToTheExitScreen_data() {

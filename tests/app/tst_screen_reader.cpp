@@ -1,9 +1,11 @@
 #include "ProgramFixture.h"
 #include "app/WindowRegistry.h"
 #include "kit/ClickableLabel.h"
+#include "kit/FocusRing.h"
 #include "kit/Look.h"
 #include "platform/QtDesktop.h"
 #include "referral/ExitScreenTexts.h"
+#include "referral/frmNagScreen2.h"
 #include "screens/PromotionTexts.h"
 #include "screens/frmMain.h"
 #include "web/PageCatalogue.h"
@@ -12,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -136,6 +139,10 @@ private slots:
     void aboutScreenIsModalWhileOpen();
     void messageBoxesAreModalWithNamedButtons_data();
     void messageBoxesAreModalWithNamedButtons();
+    void messageBoxesShowTheFocusRingOnTheirButtons();
+    void theSiteCheckBoxIsALinkThatSaysItWasFollowed();
+    void theAboutScreenReadsItsLinksAsItOpens();
+    void reviewFindsTheHeadingsAndNoStrayFrame();
 
 private:
     std::unique_ptr<ProgramFixture> fixture;
@@ -222,7 +229,7 @@ void TestScreenReader::everyInteractiveControlHasAName_data() {
     QTest::newRow("exit") << "exit"
                           << QStringList{
                                  entry(QAccessible::Graphic, QStringLiteral("Numivex icon")),
-                                 entry(QAccessible::CheckBox, exitscreen::visitSiteCaption()),
+                                 entry(QAccessible::Link, exitscreen::visitSiteCaption()),
                                  entry(QAccessible::PushButton, QStringLiteral("Exit")),
                                  entry(QAccessible::EditableText, QStringLiteral("Your Name")),
                                  entry(QAccessible::EditableText, QStringLiteral("Your Email Address")),
@@ -392,6 +399,101 @@ void TestScreenReader::messageBoxesAreModalWithNamedButtons() {
     found.sort();
     wanted.sort();
     QCOMPARE(found, wanted);
+}
+
+// The focused button of a message box has the same two-tone ring as the screens' controls.
+void TestScreenReader::messageBoxesShowTheFocusRingOnTheirButtons() {
+    QtDesktop desktop(QStringList{});
+    desktop.prepareMessageBoxesWith(showKeyboardFocus);
+    QRect ring;
+    QRect button;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTRY_VERIFY(box->focusWidget());
+        auto* drawn = box->findChild<QWidget*>(QStringLiteral("focusRing"));
+        QVERIFY(drawn);
+        QTRY_VERIFY(drawn->isVisible());
+        ring = drawn->geometry();
+        button = QRect(box->focusWidget()->mapTo(box, QPoint(0, 0)), box->focusWidget()->size());
+        box->close();
+    });
+    desktop.showMessage(QStringLiteral("Please Enter Number !"), MessageIcon::Information, MessageButtons::Ok,
+                        QStringLiteral("Numivex"));
+    QVERIFY(!button.isEmpty());
+    QCOMPARE(ring, button.adjusted(-4, -4, 4, 4));
+}
+
+// The check box that opens the site acts as a link: screen readers meet it as one, named by its caption, and
+// hear that it was followed (it unticks itself at once, so its own state says nothing).
+void TestScreenReader::theSiteCheckBoxIsALinkThatSaysItWasFollowed() {
+    fixture->startQuietly();
+    auto* screen = static_cast<frmNagScreen2*>(fixture->bringUp(QStringLiteral("exit")));
+    fixture->desktop.openedAddresses.clear();
+    screen->Check1->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(screen->Check1);
+    QCOMPARE(node->role(), QAccessible::Link);
+    QCOMPARE(node->text(QAccessible::Name), exitscreen::visitSiteCaption());
+    const SpokenNotice* notice = screen->Check1->notice();
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(const_cast<SpokenNotice*>(notice));
+    QCOMPARE(said->role(), QAccessible::Notification);
+    QVERIFY(!notice->isVisible());
+
+    QTest::keyClick(screen->Check1, Qt::Key_Space);
+    QCOMPARE(fixture->desktop.openedAddresses, QStringList{page("home-page")});
+    QVERIFY(!screen->Check1->isChecked());
+    const QString followed = QStringLiteral("Opening %1 in your web browser.").arg(PageAddress::siteName());
+    QVERIFY(notice->isVisible());
+    QCOMPARE(said->text(QAccessible::Name), followed);
+    QVERIFY(notice->size().isEmpty());
+    // The action a screen reader runs does the same, and the notice appears anew.
+    EventCounter shown(const_cast<SpokenNotice*>(notice), QEvent::Show);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(fixture->desktop.openedAddresses.size(), 2);
+    QCOMPARE(shown.count, 1);
+    // It goes with the focus.
+    screen->cmdClose->setFocus(Qt::TabFocusReason);
+    QVERIFY(!notice->isVisible());
+}
+
+// A screen reader reads a dialog's plain labels as it opens, and its description after them: the links.
+void TestScreenReader::theAboutScreenReadsItsLinksAsItOpens() {
+    fixture->startQuietly();
+    QWidget* about = fixture->bringUp(QStringLiteral("about"));
+    const QString description = QAccessible::queryAccessibleInterface(about)->text(QAccessible::Description);
+    QVERIFY2(description.contains(QStringLiteral("Click here to visit ") + PageAddress::siteName()),
+             qPrintable(description));
+    QVERIFY2(description.contains(QStringLiteral("Click here for more details")), qPrintable(description));
+}
+
+// A screen reader's review reads the text of what lies in a group box, not the group's name: the exit
+// screen's two headings are labels of their own, lying on the titles. Nothing reads as a bare "frame".
+void TestScreenReader::reviewFindsTheHeadingsAndNoStrayFrame() {
+    fixture->startQuietly();
+    for (const QString& screen : {QStringLiteral("exit"), QStringLiteral("about")}) {
+        QWidget* window = fixture->bringUp(screen);
+        QStringList texts;
+        for (QAccessibleInterface* node : accessibleTree(window)) {
+            QVERIFY2(node->role() != QAccessible::Border, qPrintable(describe(node)));
+            if (node->role() == QAccessible::StaticText)
+                texts.append(node->text(QAccessible::Name));
+        }
+        if (screen == QLatin1String("exit")) {
+            QVERIFY2(texts.contains(QStringLiteral("Refer A Friend")),
+                     qPrintable(texts.join(QLatin1Char('|'))));
+            QVERIFY(texts.contains(exitscreen::FamilyFrameCaption));
+            // Each lies on its group's title, inside the group.
+            for (const char* name : {"Frame2Heading", "Frame6Heading"}) {
+                auto* heading = window->findChild<QWidget*>(QLatin1String(name));
+                QVERIFY(heading);
+                QVERIFY(heading->parentWidget()->rect().contains(heading->geometry()));
+                QVERIFY(heading->geometry().top() < 12);
+            }
+        }
+        fixture.reset();
+        fixture = std::make_unique<ProgramFixture>();
+        fixture->startQuietly();
+    }
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -280,8 +280,9 @@ void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear_data() {
                           << "cmdClose";
 }
 
-// The window's description is what a screen reader reads after the title when the window appears; the
-// keyboard stays where it was put.
+// What the screen shows is the description of the control that holds the keyboard when it appears: a
+// screen reader reads it with that control, and again on Where Am I. The window itself carries none, so
+// that the window coming back after a message box does not read it once more.
 void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear() {
     QFETCH(QString, screen);
     QFETCH(QString, focus);
@@ -295,9 +296,11 @@ void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear() {
         QVERIFY(expected.contains(QStringLiteral("regularly")));
     }
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window);
-    QCOMPARE(node->text(QAccessible::Description), expected);
+    QCOMPARE(node->text(QAccessible::Description), QString());
     QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Numivex v1.10"));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    QCOMPARE(focused->text(QAccessible::Description), expected);
 }
 
 // A screen reader keeps what it read of a hidden window; shown again, the window and its contents are new

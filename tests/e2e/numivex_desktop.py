@@ -104,6 +104,16 @@ def focused(accessible):
         return False
 
 
+def focused_control(frame):
+    """The innermost control in frame with the keyboard (a container may report the focus of the control in
+    it), or None."""
+    found = None
+    for node in descendants(frame):
+        if focused(node):
+            found = node
+    return found
+
+
 def descendants(accessible):
     try:
         children = list(accessible)

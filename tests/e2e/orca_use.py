@@ -1,16 +1,24 @@
 """The program as a blind user meets it: Orca running, what it says captured, the program driven by keyboard.
-Each screen says what it is when it appears, Orca's own keys (keypad Enter: Where Am I) never press the
-program's buttons, word navigation does not hang a field, a window shown again is not empty to Orca's flat
-review, empty prompt fields are read out, and a field is read with its whole text."""
+Each screen says what it is when it appears, and again on Where Am I and Say All; Orca's own keys (keypad
+Enter: Where Am I) never press the program's buttons; word navigation does not hang a field; a window shown
+again is not empty to Orca's flat review; leaving the menus by Esc gives the keyboard back, and F10 opens
+File; the about screen reads its links; empty prompt fields are read out, a field is read with its whole
+text, the hidden message field never takes the keyboard, each submission message leads to the field to
+correct, and the check box that opens the site says that it did."""
 
 import pyatspi
 
-from numivex_desktop import (CheckFailed, RunningProgram, activate_window, descendants, focused, run_check,
-                             settled_keyboard, showing_frame_with, wait_until, xdotool)
+import tempfile
+
+from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, activate_window, descendants, focused,
+                             focused_control, message_box, run_check, settled_keyboard, showing_frame_with, wait_until,
+                             xdotool)
 from screen_reader_session import SPEECH_WAIT, ScreenReader, words
 
 CAPTION = "Numivex v1.10"
 READING = "Of a dressing room, private place, health, remote news"
+# The first entry of each menu of the main screen.
+MENU_ENTRIES = ("Find Out What is on My Mind?", "Online Help")
 
 
 def label_text(frame, wanted):
@@ -42,12 +50,41 @@ def message_box_showing(program):
     return any(frame.name == "Numivex" for frame in program.showing_frames())
 
 
-def main(executable, _base):
+def access_key(reader, letter):
+    """Alt and a letter as a person types them: Alt held until the screen reader has heard it, then the letter.
+    At machine speed, Qt's accessibility bridge hands the program Alt only after the screen reader answered,
+    while Qt's shortcuts take Alt+letter at once: the menu opens, and then the late Alt shuts it again."""
+    start = len(reader.spoken())
+    xdotool("keydown", "alt")
+    try:
+        wait_until("the screen reader to hear Alt", lambda: "alt" in words(reader.spoken()[start:]), SPEECH_WAIT)
+        xdotool("key", letter)
+    finally:
+        xdotool("keyup", "alt")
+
+
+def menu_open(program, frame, item):
+    """Whether the menu holding the entry named item shows."""
+    return item in program.names(frame, "menu item")
+
+
+def menus_closed(program, frame):
+    """Whether no menu shows (the bar's own entries are menu items too)."""
+    return not any(program.names(frame, "menu item").count(entry) for entry in MENU_ENTRIES)
+
+
+def main(executable, base):
+    with tempfile.TemporaryDirectory() as folder:
+        check(executable, base, BrowserStandIn(folder))
+
+
+def check(executable, base, browser):
+    site = base[len("http://"):]
     reader = ScreenReader()
     program = None
     try:
         reader.set_mark()
-        program = RunningProgram(executable)
+        program = RunningProgram(executable, environment=browser.environment())
         main_screen = showing_frame_with(program, "text", "Nine-digit number", SPEECH_WAIT)
         number_box = RunningProgram.find(main_screen, "text", "Nine-digit number")
         activate_window(CAPTION)
@@ -83,7 +120,8 @@ def main(executable, _base):
         reader.set_mark()
         xdotool("key", "ctrl+Left")
         # Orca reads the word, or on a busy machine (the key reaching it late) the character, at the caret.
-        reader.wait_for_speech("1", "the caret's new place")
+        reader.wait_for_speech("1", "the caret's new place",
+                               again=lambda: xdotool("key", "--delay", "200", "End", "ctrl+Left"))
         wait_until("the program to answer after Ctrl+Left",
                    lambda: number_box.queryText().caretOffset == 0 and responsive(program, main_screen),
                    SPEECH_WAIT)
@@ -108,6 +146,14 @@ def main(executable, _base):
         reader.wait_for_speech(READING, "the reading")
         reader.wait_for_speech("Back push button", "Back holding the keyboard")
 
+        # Where Am I, and Say All, read the reading again without moving the keyboard or pressing Back.
+        for key, command in [("KP_Enter", "Where Am I"), ("KP_Add", "Say All")]:
+            reader.set_mark()
+            xdotool("key", key)
+            reader.wait_for_speech(READING, f"{command} on the result screen")
+            if not focused(back) or program.process.poll() is not None:
+                raise CheckFailed(f"{command} on the result screen moved the keyboard or pressed Back")
+
         # Back: the number box is read with its whole text, and the main screen shown again is all there
         # for the flat review (the line above the box).
         reader.set_mark()
@@ -119,6 +165,55 @@ def main(executable, _base):
         reader.set_mark()
         xdotool("key", "KP_Home")
         reader.wait_for_speech("Enter A Nine digit number", "the flat review of the main screen shown again")
+
+        # The menus by keyboard: each is read as it opens, and leaving them by Esc, however they were opened,
+        # gives the keyboard back to the number box, which Orca reads; a typed digit lands there.
+        xdotool("key", "ctrl+a", "BackSpace")
+        wait_until("the number box emptied", lambda: number_box.queryText().characterCount == 0, SPEECH_WAIT)
+        for key, menu, item in [("f", "File", "Find Out What is on My Mind?"), ("Escape", None, None),
+                                ("h", "Help", "Online Help"), ("Escape", None, None)]:
+            reader.set_mark()
+            if menu:
+                access_key(reader, key)
+            else:
+                xdotool("key", key)
+            if menu:
+                wait_until(f"the {menu} menu open by {key}", lambda: menu_open(program, main_screen, item),
+                           SPEECH_WAIT)
+                reader.wait_for_speech(item, f"the {menu} menu's first entry as it opens")
+            else:
+                wait_until(f"the menu closed by {key}", lambda: menus_closed(program, main_screen), SPEECH_WAIT)
+        reader.set_mark()
+        xdotool("key", "Escape")
+        wait_until("the keyboard back in the number box after the menus", lambda: focused(number_box),
+                   SPEECH_WAIT)
+        reader.wait_for_speech("Nine-digit number text", "the number box after the menus")
+        xdotool("type", "7")
+        wait_until("a digit typed after the menus", lambda: number_box.queryText().getText(0, -1) == "7",
+                   SPEECH_WAIT)
+        # F10 opens the first menu, as on other desktops.
+        reader.set_mark()
+        xdotool("key", "F10")
+        wait_until("the File menu open by F10", lambda: menu_open(program, main_screen, "Find Out What is on My Mind?"),
+                   SPEECH_WAIT)
+        reader.wait_for_speech("Find Out What is on My Mind?", "the File menu opened by F10")
+        xdotool("key", "Escape")
+        wait_until("the menu closed", lambda: menus_closed(program, main_screen), SPEECH_WAIT)
+        xdotool("key", "Escape")
+        wait_until("the keyboard back in the number box after F10", lambda: focused(number_box), SPEECH_WAIT)
+
+        # The about screen reads its two links with the rest of its text as it opens.
+        reader.set_mark()
+        access_key(reader, "h")
+        wait_until("the Help menu open", lambda: menu_open(program, main_screen, "About Software"), SPEECH_WAIT)
+        xdotool("key", "a")
+        about = showing_frame_with(program, "push button", "OK", SPEECH_WAIT)
+        reader.wait_for_speech(f"Click here to visit {site}", "the about screen's first link as it opens")
+        reader.wait_for_speech("Click here for more details", "the about screen's second link as it opens")
+        xdotool("key", "Escape")
+        wait_until("the about screen closed", lambda: about not in program.showing_frames(), SPEECH_WAIT)
+        wait_until("the keyboard back in the number box after the about screen", lambda: focused(number_box),
+                   SPEECH_WAIT)
 
         # The exit screen says what it is; its contents show to the flat review; Where Am I leaves it open.
         reader.set_mark()
@@ -141,6 +236,12 @@ def main(executable, _base):
                    words("Exit push button") in words(reader.since_mark()), SPEECH_WAIT)
         if program.process.poll() is not None:
             raise CheckFailed("keypad Enter, Orca's Where Am I, pressed Exit and ended the program")
+        reader.wait_for_speech(support, "Where Am I on the exit screen")
+        reader.set_mark()
+        xdotool("key", "KP_Add")
+        reader.wait_for_speech(support, "Say All on the exit screen")
+        if not focused(exit_button) or program.process.poll() is not None:
+            raise CheckFailed("Say All on the exit screen moved the keyboard or pressed Exit")
 
         # The empty prompt fields are read out by name and role as the keyboard reaches them.
         for key, name in [("Tab Tab Tab", "Your Name"), ("Tab Tab", "Your Email Address"),
@@ -170,6 +271,70 @@ def main(executable, _base):
         xdotool("key", "shift+Tab")
         wait_until("the keyboard back in 'Your Name'", lambda: focused(name_field), SPEECH_WAIT)
         reader.wait_for_speech("Your Name text Ann Lee", "the field holding 'Ann Lee'")
+
+        # Each submission message leaves the keyboard in the field to correct, and Orca says that field; the
+        # support message is not read again as the screen comes back after the message.
+        def submission_message(text, field_name):
+            reader.set_mark()
+            xdotool("key", "alt+n")
+            message_box(program, text, SPEECH_WAIT)
+            reader.wait_for_speech(text, f"the message '{text}'")
+            reader.set_mark()
+            xdotool("key", "Return")
+            field = RunningProgram.find(exit_screen, "text", field_name)
+            wait_until(f"the keyboard in '{field_name}' after '{text}'", lambda: focused(field), SPEECH_WAIT)
+            reader.wait_for_speech(f"{field_name} text", f"'{field_name}' after the message '{text}'")
+            if words(support) in words(reader.since_mark()):
+                raise CheckFailed(f"the support message was read again after '{text}'")
+            return field
+
+        def type_into(field, text):
+            xdotool("key", "ctrl+a")
+            xdotool("type", "--delay", "50", text)
+            wait_until(f"'{text}' typed", lambda: field.queryText().getText(0, -1) == text, SPEECH_WAIT)
+
+        proper = "Please Enter Proper Email Address"
+        type_into(submission_message(proper, "Your Email Address"), "me@example.org")
+        type_into(submission_message(proper, "Friend's Email Address"), "me@example.org")
+        type_into(submission_message("Please Enter Distinct Email Addresses", "Friend's Email Address"),
+                  "ann@example.net")
+        type_into(submission_message("Please Enter Your Friend's Name", "Friend's Name"), "Bo")
+        xdotool("key", "alt+n")
+        browser.expect([f"{base}/numivex-free/ssd.php?page=vxms-refer-a-friend&taf1=Ann%20Lee"
+                        f"&taf2=me%40example.org&taf3=Your%20Message%0D%0A&taf4=Bo&taf5=ann%40example.net"
+                        f"&taf6=http%3A%2F%2F{site}%2Fnumivex-free%2F"], "the referral sent")
+        xdotool("key", "--delay", "100", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+        wait_until("the keyboard back in 'Your Name'", lambda: focused(name_field), SPEECH_WAIT)
+        xdotool("key", "ctrl+a", "BackSpace")
+        wait_until("the name emptied", lambda: name_field.queryText().characterCount == 0, SPEECH_WAIT)
+        submission_message("Please Enter Your Name", "Your Name")
+
+        # The check box is a link that says it opened the site.
+        link_name = f"Visit {site} now!"
+        link = RunningProgram.find(exit_screen, "link", link_name)
+        reader.set_mark()
+        xdotool("key", "--delay", "100", "shift+Tab", "shift+Tab")
+        wait_until("the keyboard on the site link", lambda: link is not None and focused(link), SPEECH_WAIT)
+        reader.wait_for_speech(f"{link_name} link", "the site link")
+        reader.set_mark()
+        xdotool("key", "space")
+        browser.expect([f"{base}/numivex-free/ssd.php?page=home-page"], "the site link")
+        reader.wait_for_speech(f"Opening {site} in your web browser", "the site link followed")
+
+        # Round the screen both ways: every stop but the hidden message field, which never takes the keyboard.
+        for key in ("Tab", "shift+Tab"):
+            visited = []
+            for _ in range(9):
+                before = focused_control(exit_screen).name
+                xdotool("key", key)
+                now = wait_until(f"the keyboard to move on from '{before}' by {key}",
+                                 lambda: (lambda node: node if node is not None and node.name != before else None)(
+                                     focused_control(exit_screen)), SPEECH_WAIT)
+                visited.append(now.name)
+                if now.name == "Your Message":
+                    raise CheckFailed(f"{key} gave the hidden message field the keyboard: {visited}")
+            if "Friend's Name" not in visited or "Exit" not in visited:
+                raise CheckFailed(f"{key} went round {visited}")
         if not reader.debug_mentions("KP_Enter"):
             raise CheckFailed("Orca's debug file does not show keypad Enter reaching Orca")
         print("end-to-end: Orca reads every screen, its own keys stay its own, the fields read whole")

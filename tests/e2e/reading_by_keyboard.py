@@ -122,10 +122,12 @@ def main(executable, _base):
         wait_until("Refer A Friend Now to have the focus", lambda: focused(submit))
         xdotool("key", "Return")
         answer_message("Please Enter Proper Email Address")
-        wait_until("the focus back on Refer A Friend Now", lambda: focused(submit))
+        # The keyboard goes to the address to correct.
+        own_address = program.find(exit_screen, "text", "Your Email Address")
+        wait_until("the focus in Your Email Address", lambda: focused(own_address))
 
         # Back to Exit; keypad Enter presses it and ends the program.
-        xdotool("key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+        xdotool("key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
         wait_until("Exit to have the focus again", lambda: focused(exit_button))
         xdotool("key", "KP_Enter")
         code = program.exit_code()

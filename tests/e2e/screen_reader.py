@@ -116,6 +116,9 @@ def main(executable, base):
             check_window(exit_screen, "frame", "the exit screen")
             press_link(exit_screen, "Click Here To Visit Vellumor Softwares")
             browser.expect([page("vellumorsoftwares")], "the exit screen's link")
+            # The check box that opens the site is a link too, and stays unticked.
+            press_link(exit_screen, f"Visit {site} now!")
+            browser.expect([page("home-page")], "the exit screen's site link")
             print("end-to-end: windows, controls and links read as what they are; only the front offer shows")
         finally:
             program.stop()

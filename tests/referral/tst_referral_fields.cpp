@@ -49,6 +49,8 @@ private slots:
     void pastedLineBreaksReadAsCrLf();
     void editingKeepsTheTextAroundIt();
     void tabOrderRunsThroughTheFormAsDesigned();
+    void theHiddenMessageFieldNeverTakesTheFocus_data();
+    void theHiddenMessageFieldNeverTakesTheFocus();
 
 private:
     ReferralForm* form() { return fixture->program->windows().nag2()->Frame2; }
@@ -424,12 +426,37 @@ void TestReferralFields::tabOrderRunsThroughTheFormAsDesigned() {
     QCOMPARE(screen->focusWidget(), screen->cmdClose);
     QCOMPARE(tabOrder(screen->cmdClose),
              QStringList({"cmdClose", "Check1", "picNagscreen2Icon", "txtName", "cmdSubmit", "txtEmail",
-                          "txtFriendEmail", "txtFriendName", "txtMessage"}));
+                          "txtFriendEmail", "txtFriendName"}));
     // Tab in the name field goes to the button, not to the address next to it.
     ProgramFixture::activate(screen);
     form()->txtName->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form()->txtName, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form()->cmdSubmit);
+}
+
+void TestReferralFields::theHiddenMessageFieldNeverTakesTheFocus_data() {
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Tab") << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("Shift+Tab") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+// Nothing of the message field shows (it lies below its frame's edge): what was typed there would go to
+// the friend unseen. Its text still goes with the submission.
+void TestReferralFields::theHiddenMessageFieldNeverTakesTheFocus() {
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    frmNagScreen2* screen = fixture->program->windows().nag2();
+    ReferralForm* f = form();
+    ProgramFixture::activate(screen);
+    QStringList visited;
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        visited.append(QApplication::focusWidget()->objectName());
+        QVERIFY2(QApplication::focusWidget() != f->txtMessage, qPrintable(visited.join(QLatin1Char(' '))));
+    }
+    QVERIFY(visited.contains(QStringLiteral("txtFriendName")));
+    QTest::mouseClick(f->txtMessage->viewport(), Qt::LeftButton);
+    QVERIFY(QApplication::focusWidget() != f->txtMessage);
+    QCOMPARE(f->message().text(), QStringLiteral("Your Message\r\n"));
 }
 
 QTEST_MAIN(TestReferralFields)

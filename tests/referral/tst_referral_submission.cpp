@@ -7,6 +7,7 @@
 #include "screens/frmMain.h"
 #include "web/PublisherSite.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -170,6 +171,7 @@ private slots:
 
     void eachFormGivesOneMessageOrOneAddress_data();
     void eachFormGivesOneMessageOrOneAddress();
+    void theFieldAtFaultIsEnteredWhenTheWindowComesBack();
     void entriesAreCopiedBeforeAnyCheck();
     void untouchedMessageTravelsAsPromptAndLineBreak();
     void valuesArriveAsTypedWhateverTheyHold_data();
@@ -215,57 +217,82 @@ void TestReferralSubmission::eachFormGivesOneMessageOrOneAddress_data() {
     QTest::addColumn<QStringList>("entries"); // name, own address, friend's name, friend's address, message
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("query"); // after the page key, when the form goes through
+    QTest::addColumn<QString>("fault"); // the field that has the keyboard after the message
     const QString u = Untouched;
     const QString distinct = QStringLiteral("Please Enter Distinct Email Addresses");
     const QString proper = QStringLiteral("Please Enter Proper Email Address");
     const QString folder = QString::fromLatin1(QUrl::toPercentEncoding(ProductFolder));
-    QTest::newRow("untouched form") << QStringList{u, u, u, u, u} << proper << "";
-    QTest::newRow("same addresses") << QStringList{"Bob", "a@b.c", "Ann", "a@b.c", u} << distinct << "";
-    QTest::newRow("same, without @") << QStringList{"Bob", "abc", "Ann", "abc", u} << distinct << "";
+    QTest::newRow("untouched form") << QStringList{u, u, u, u, u} << proper << ""
+                                    << "txtEmail";
+    QTest::newRow("same addresses") << QStringList{"Bob", "a@b.c", "Ann", "a@b.c", u} << distinct << ""
+                                    << "txtFriendEmail";
+    QTest::newRow("same, without @") << QStringList{"Bob", "abc", "Ann", "abc", u} << distinct << ""
+                                     << "txtFriendEmail";
     QTest::newRow("same after trimming")
-        << QStringList{"Bob", " a@b.c", "Ann", "a@b.c  ", u} << distinct << "";
-    QTest::newRow("both empty") << QStringList{"Bob", "", "Ann", "", u} << distinct << "";
-    QTest::newRow("own without @") << QStringList{"Bob", "ab.c", "Ann", "x@y.z", u} << proper << "";
-    QTest::newRow("friend's without @") << QStringList{"Bob", "a@b.c", "Ann", "xy.z", u} << proper << "";
-    QTest::newRow("own without .") << QStringList{"Bob", "a@bc", "Ann", "x@y.z", u} << proper << "";
-    QTest::newRow("friend's without .") << QStringList{"Bob", "a@b.c", "Ann", "x@yz", u} << proper << "";
+        << QStringList{"Bob", " a@b.c", "Ann", "a@b.c  ", u} << distinct << ""
+        << "txtFriendEmail";
+    QTest::newRow("both empty") << QStringList{"Bob", "", "Ann", "", u} << distinct << ""
+                                << "txtFriendEmail";
+    QTest::newRow("own without @") << QStringList{"Bob", "ab.c", "Ann", "x@y.z", u} << proper << ""
+                                   << "txtEmail";
+    QTest::newRow("friend's without @") << QStringList{"Bob", "a@b.c", "Ann", "xy.z", u} << proper << ""
+                                        << "txtFriendEmail";
+    QTest::newRow("own without .") << QStringList{"Bob", "a@bc", "Ann", "x@y.z", u} << proper << ""
+                                   << "txtEmail";
+    QTest::newRow("own without ., friend's without @")
+        << QStringList{"Bob", "a@bc", "Ann", "xy.z", u} << proper << ""
+        << "txtFriendEmail";
+    QTest::newRow("friend's without .") << QStringList{"Bob", "a@b.c", "Ann", "x@yz", u} << proper << ""
+                                        << "txtFriendEmail";
     QTest::newRow("name untouched") << QStringList{u, "a@b.c", "Ann", "x@y.z", u} << "Please Enter Your Name"
-                                    << "";
+                                    << ""
+                                    << "txtName";
     QTest::newRow("name only spaces")
         << QStringList{"   ", "a@b.c", "Ann", "x@y.z", u} << "Please Enter Your Name"
-        << "";
+        << ""
+        << "txtName";
     QTest::newRow("message emptied") << QStringList{"Bob", "a@b.c", "Ann", "x@y.z", ""}
                                      << "Please Enter Your Message"
-                                     << "";
+                                     << ""
+                                     << "cmdSubmit";
     QTest::newRow("message is the bare prompt")
         << QStringList{"Bob", "a@b.c", "Ann", "x@y.z", "Your Message"} << "Please Enter Your Message"
-        << "";
+        << ""
+        << "cmdSubmit";
     QTest::newRow("friend's name untouched")
         << QStringList{"Bob", "a@b.c", u, "x@y.z", u} << "Please Enter Your Friend's Name"
-        << "";
+        << ""
+        << "txtFriendName";
     QTest::newRow("friend's name with spaces around the prompt")
         << QStringList{"Bob", "a@b.c", " Friend's Name ", "x@y.z", u} << "Please Enter Your Friend's Name"
-        << "";
+        << ""
+        << "txtFriendName";
     QTest::newRow("goes through")
         << QStringList{"Bob", "bob@example.com", "Ann", "ann@example.org", "Hi"} << ""
-        << "&taf1=Bob&taf2=bob%40example.com&taf3=Hi&taf4=Ann&taf5=ann%40example.org&taf6=" + folder;
+        << "&taf1=Bob&taf2=bob%40example.com&taf3=Hi&taf4=Ann&taf5=ann%40example.org&taf6=" + folder
+        << "cmdSubmit";
     QTest::newRow("addresses differing in case")
         << QStringList{"Bob", "A@b.c", "Ann", "a@b.c", "Hi"} << ""
-        << "&taf1=Bob&taf2=A%40b.c&taf3=Hi&taf4=Ann&taf5=a%40b.c&taf6=" + folder;
+        << "&taf1=Bob&taf2=A%40b.c&taf3=Hi&taf4=Ann&taf5=a%40b.c&taf6=" + folder << "cmdSubmit";
     QTest::newRow("dot only before @")
         << QStringList{"Bob", "a.b@c", "Ann", "x.y@z", "Hi"} << ""
-        << "&taf1=Bob&taf2=a.b%40c&taf3=Hi&taf4=Ann&taf5=x.y%40z&taf6=" + folder;
+        << "&taf1=Bob&taf2=a.b%40c&taf3=Hi&taf4=Ann&taf5=x.y%40z&taf6=" + folder << "cmdSubmit";
     QTest::newRow("spaces around entries")
         << QStringList{" Bob  ", " a@b.c ", "  Ann", "x@y.z ", " Hi "} << ""
-        << "&taf1=Bob&taf2=a%40b.c&taf3=Hi&taf4=Ann&taf5=x%40y.z&taf6=" + folder;
+        << "&taf1=Bob&taf2=a%40b.c&taf3=Hi&taf4=Ann&taf5=x%40y.z&taf6=" + folder << "cmdSubmit";
 }
 
 void TestReferralSubmission::eachFormGivesOneMessageOrOneAddress() {
     QFETCH(QStringList, entries);
     QFETCH(QString, message);
     QFETCH(QString, query);
+    QFETCH(QString, fault);
     fill(entries[0], entries[1], entries[2], entries[3], entries[4]);
-    form()->cmdSubmit->click();
+    ProgramFixture::activate(fixture->program->windows().nag2());
+    form()->cmdSubmit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form()->cmdSubmit, Qt::Key_Space);
+    // After a message the keyboard is in the field to correct, so that a screen reader says which.
+    QCOMPARE(QApplication::focusWidget()->objectName(), fault);
     if (message.isEmpty()) {
         QVERIFY(fixture->desktop.messages.isEmpty());
         QCOMPARE(fixture->desktop.openedAddresses, QStringList{ReferralPage + query});
@@ -275,6 +302,30 @@ void TestReferralSubmission::eachFormGivesOneMessageOrOneAddress() {
         verifyMessage(fixture->desktop.messages.first(), message, MessageIcon::Critical);
         QVERIFY(fixture->desktop.openedAddresses.isEmpty());
     }
+}
+
+// The message box takes the window's activation while it is open; the focus given to the field meanwhile
+// arrives with the window coming back, and counts as the user moving into the field: its prompt goes.
+void TestReferralSubmission::theFieldAtFaultIsEnteredWhenTheWindowComesBack() {
+    frmNagScreen2* screen = fixture->program->windows().nag2();
+    fill(Untouched, QStringLiteral("a@b.c"), QStringLiteral("Ann"), QStringLiteral("x@y.z"), Untouched);
+    ProgramFixture::activate(screen);
+    form()->cmdSubmit->setFocus(Qt::TabFocusReason);
+    QWidget box; // stands for the message box
+    fixture->desktop.whileMessageShown = [&box](const RecordedMessage&) {
+        box.show();
+        ProgramFixture::activate(&box);
+    };
+    QTest::keyClick(form()->cmdSubmit, Qt::Key_Space);
+    QCOMPARE(fixture->desktop.messageTexts(), QStringList{QStringLiteral("Please Enter Your Name")});
+    QVERIFY(!screen->isActiveWindow());
+    box.hide();
+    ProgramFixture::activate(screen);
+    QCOMPARE(QApplication::focusWidget(), form()->txtName);
+    QTRY_COMPARE(form()->txtName->text(), QString());
+    // Left blank, it shows its prompt again as ever.
+    QTest::keyClick(form()->txtName, Qt::Key_Tab);
+    QCOMPARE(form()->txtName->text(), QStringLiteral("Your Name"));
 }
 
 void TestReferralSubmission::entriesAreCopiedBeforeAnyCheck() {
@@ -498,6 +549,8 @@ void TestReferralSubmission::addressesLongerThanTheLimitAreRefused() {
         QStringLiteral("Your entries are too long to send. Please shorten your name, email addresses or "
                        "message."),
         MessageIcon::Critical);
+    // The longest entry is the one to shorten.
+    QCOMPARE(fixture->program->windows().nag2()->focusWidget(), form()->txtName);
     QVERIFY(fixture->desktop.openedAddresses.isEmpty());
     QCOMPARE(fixture->program->tellAFriend().strTellAFriendURL, earlier);
     // Every entry stays in its field, to be shortened.

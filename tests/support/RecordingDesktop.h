@@ -27,6 +27,7 @@ public:
     void seedRandom() override { ++seedCount; }
     float drawRandom() override;
     bool acquireInstanceLock() override { return instanceLockFree; }
+    bool screenReaderListens() override { return screenReaderListening; }
     void endProcess(int exitCode) override;
 
     QStringList messageTexts() const;
@@ -48,6 +49,7 @@ public:
     QList<float> draws; // used in order; 0 once they run out
     int seedCount = 0;
     bool instanceLockFree = true;
+    bool screenReaderListening = false;
 };
 
 } // namespace numivex::testing
