@@ -34,7 +34,7 @@ public:
     // Takes the per-user instance lock; false when another running copy holds it.
     virtual bool acquireInstanceLock() = 0;
 
-    // Whether a screen reader may be taking keys for itself now (see assistiveTechnologyListens).
+    // Whether a screen reader may be taking keys for itself now (its own commands on the keypad).
     virtual bool screenReaderListens() = 0;
 
     // Ends the process at once with the given exit code.

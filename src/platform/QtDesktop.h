@@ -4,11 +4,11 @@
 #include "platform/Desktop.h"
 #include "platform/InstanceCheck.h"
 
-class QWidget;
-
 #include <cstdint>
 #include <functional>
 #include <random>
+
+class QWidget;
 
 namespace numivex {
 
