@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,17 +27,60 @@ void placeOnMonitor(QWidget* window, QScreen* monitor) {
     window->move(monitor->availableGeometry().center() - window->rect().center());
 }
 
-void fitFixedSizeToScale(QWidget* window) {
-    const QSize fixed = window->minimumSize();
+namespace {
+
+void fitNow(QWidget* window, QSize fixed);
+
+// Holds a fit back until the window manager has framed and shown the window. Until then the window's place
+// is not settled: while framing a new window the X server reports it at the origin for a moment, often on
+// another monitor, and a resize then would send that place back and keep the window there.
+class FitWhenShown final : public QObject {
+public:
+    FitWhenShown(QWidget* window, QSize fixed) : QObject(window), window_(window), fixed_(fixed) {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, window_, [window = window_, fixed = fixed_] { fitNow(window, fixed); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QSize fixed_;
+};
+
+void fitNow(QWidget* window, QSize fixed) {
     QWindow* native = window->windowHandle();
-    if (fixed != window->maximumSize() || !native)
+    // At the scale it was sized for, the native window measures the fixed size: nothing to mend.
+    if (!native || native->size() == fixed)
         return;
+    if (!native->isExposed()) {
+        if (!window->findChild<FitWhenShown*>(QString(), Qt::FindDirectChildrenOnly))
+            new FitWhenShown(window, fixed);
+        return;
+    }
     // The size hints go to the window manager in device pixels, at the scale they were set at: setting the
     // same limits again does nothing, so they are lifted and set anew at the monitor's scale.
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->setFixedSize(fixed);
     native->resize(fixed);
+}
+
+} // namespace
+
+void fitFixedSizeToScale(QWidget* window) {
+    const QSize fixed = window->minimumSize();
+    if (fixed != window->maximumSize() || !window->windowHandle())
+        return;
+    // Sent while Qt is still moving the window between screens; the size is mended once that move is done.
+    QTimer::singleShot(0, window, [window, fixed] { fitNow(window, fixed); });
 }
 
 } // namespace numivex

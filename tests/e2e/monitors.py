@@ -142,7 +142,7 @@ def placement(executable):
         about_on(program, "left", "the about screen of the main screen")
 
         result, result_window = reading(program, number_box)
-        expect_centred_on(result_window, "left", "the result screen of the main screen")
+        result_size = expect_centred_on(result_window, "left", "the result screen of the main screen")[2:]
 
         # The result screen moved to the right monitor, the pointer to the left one.
         move_to(result_window, 1400, 200, "right", "the result screen")
@@ -179,13 +179,15 @@ def placement(executable):
         expect_centred_on(appearing(before, "the exit screen"), "right", "the exit screen of the main screen")
     finally:
         program.stop()
+    return result_size
 
 
 def device_size(window):
     return still_rect(window)[2:]
 
 
-def across_scales(executable):
+def across_scales(executable, result_size):
+    """result_size: the result screen's size at scale 1, in pixels."""
     point_at("left")
     program = RunningProgram(executable, environment={"QT_SCREEN_SCALE_FACTORS": "1;2"})
     try:
@@ -200,15 +202,16 @@ def across_scales(executable):
         wait_until(f"the main screen at twice its size {wanted} on the monitor of scale 2 (it is "
                    f"{window_rect(window)})", lambda: (window_rect(window) or (0,) * 4)[2:] == wanted)
         # A screen opened from there is made at that scale too.
-        result, result_window = reading(program, RunningProgram.find(main_screen, "text", "Nine-digit number"))
+        # (Its accessible extents are no measure here: while the window manager frames it, Qt takes it for a
+        # moment to lie at the origin, at the other monitor's scale.)
+        _, result_window = reading(program, RunningProgram.find(main_screen, "text", "Nine-digit number"))
         expect_on(result_window, "right", "the result screen of the main screen at scale 2")
-        extents = result.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        wanted = (extents.width * 2, extents.height * 2)
+        wanted = (result_size[0] * 2, result_size[1] * 2)
         wait_until(f"the result screen at twice its size {wanted} on the monitor of scale 2 (it is "
                    f"{window_rect(result_window)})", lambda: (window_rect(result_window) or (0,) * 4)[2:] == wanted)
 
         move_to(result_window, 100, 100, "left", "the result screen")
-        wanted = (extents.width, extents.height)
+        wanted = result_size
         wait_until(f"the result screen back at its size {wanted} on the monitor of scale 1",
                    lambda: (window_rect(result_window) or (0,) * 4)[2:] == wanted)
     finally:
@@ -217,8 +220,7 @@ def across_scales(executable):
 
 def main(executable, _base):
     set_up_monitors()
-    placement(executable)
-    across_scales(executable)
+    across_scales(executable, placement(executable))
     print("end-to-end: every screen opens on the monitor in use, and takes its size at each monitor's scale")
 
 
