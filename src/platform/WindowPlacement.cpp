@@ -36,7 +36,10 @@ void fitNow(QWidget* window, QSize fixed);
 // another monitor, and a resize then would send that place back and keep the window there.
 class FitWhenShown final : public QObject {
 public:
+    static inline const QString Name = QStringLiteral("fitWhenShown");
+
     FitWhenShown(QWidget* window, QSize fixed) : QObject(window), window_(window), fixed_(fixed) {
+        setObjectName(Name);
         window->windowHandle()->installEventFilter(this);
     }
 
@@ -61,7 +64,8 @@ void fitNow(QWidget* window, QSize fixed) {
     if (!native || native->size() == fixed)
         return;
     if (!native->isExposed()) {
-        if (!window->findChild<FitWhenShown*>(QString(), Qt::FindDirectChildrenOnly))
+        // Found by name: the class has no meta-object of its own for findChild to tell it by.
+        if (!window->findChild<QObject*>(FitWhenShown::Name, Qt::FindDirectChildrenOnly))
             new FitWhenShown(window, fixed);
         return;
     }
