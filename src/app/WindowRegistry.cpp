@@ -63,7 +63,7 @@ template <class Window> Window* WindowRegistry::obtain(QPointer<Window>& slot, v
     slot = window;
     // The window is in the collection before its load step runs, so that a load step that ends the
     // program closes it too.
-    collection_.append(Entry{window, false});
+    collection_.append(Entry{window});
     static_cast<Form*>(window)->Form_Load();
     return window;
 }
@@ -115,18 +115,22 @@ QScreen* WindowRegistry::monitorInUse(const QWidget* opening) const {
         return monitorOf(active);
     if (monitorLeft_)
         return monitorLeft_;
-    return monitorAtPointer();
+    return monitorAt(program_.desktop().pointerPosition());
 }
 
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::Show:
+    case QEvent::Show: {
         // Sent before the window reaches the screen: it opens where the user is looking. A window the desktop
         // shows again (restored from the task bar) stays where it was.
-        if (event->spontaneous())
+        Entry* entry = entryOf(watched);
+        if (event->spontaneous() || !entry)
             return false;
-        placeOnMonitor(static_cast<QWidget*>(watched), monitorInUse(static_cast<QWidget*>(watched)));
+        placeOnMonitor(entry->window, monitorInUse(entry->window),
+                       entry->shown ? Showing::Again : Showing::First);
+        entry->shown = true;
         return false;
+    }
     case QEvent::Hide:
         // The next screen, shown once this one has gone, opens on the same monitor.
         if (event->spontaneous())

@@ -56,6 +56,7 @@ private:
     struct Entry {
         QPointer<QWidget> window;
         bool closing = false;
+        bool shown = false;
     };
 
     template <class Window> Window* obtain(QPointer<Window>& slot, void (*beforeUse)(QWidget*) = nullptr);

@@ -148,6 +148,7 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
 // (showing), not the other one it looks at (visible). So a window shown again is handed to it as new
 // objects, whose states it reads afresh; the objects it knew of the hidden window are gone.
 class ContentsReporter final : public QObject {
+    Q_OBJECT
 public:
     explicit ContentsReporter(QWidget* window) : QObject(window), window_(window) {
         window->installEventFilter(this);
@@ -224,3 +225,5 @@ void showHeadingToReview(QGroupBox* group) {
 }
 
 } // namespace numivex
+
+#include "Accessibility.moc"

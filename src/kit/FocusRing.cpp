@@ -14,6 +14,7 @@ namespace {
 constexpr int LineWidth = 2;
 
 class FocusRing final : public QWidget {
+    Q_OBJECT
 public:
     explicit FocusRing(QWidget* window) : QWidget(window), window_(window) {
         setObjectName(QStringLiteral("focusRing"));
@@ -74,3 +75,5 @@ void showKeyboardFocus(QWidget* window) {
 }
 
 } // namespace numivex
+
+#include "FocusRing.moc"

@@ -74,7 +74,7 @@ void KeyPressFilter::filterComposed(QInputMethodEvent& event) {
         const std::int16_t typed = code;
         handler_(code);
         if (code == typed)
-            kept += composed.mid(i, length);
+            kept += QStringView(composed).mid(i, length);
         else if (code != 0)
             kept += QChar(static_cast<char16_t>(code));
         i += length - 1;

@@ -18,6 +18,7 @@ namespace numivex {
 // never reach it and act on the widget as usual; an Alt combination that no menu or button took types
 // nothing at all.
 class KeyPressFilter : public QObject {
+    Q_OBJECT
 public:
     using Handler = std::function<void(std::int16_t& code)>;
 

@@ -14,6 +14,7 @@ namespace {
 // focused control passed it on. A shortcut would take them before anything else sees them, the screen
 // reader's key listener included, so a screen reader's own command on keypad Enter would press a button.
 class WindowKeys final : public QObject {
+    Q_OBJECT
 public:
     WindowKeys(QWidget* window, QAbstractButton* defaultButton)
         : QObject(window), window_(window), default_(defaultButton) {}
@@ -77,3 +78,5 @@ void setDefaultAndCancelButtons(QWidget* window, QAbstractButton* defaultButton,
 }
 
 } // namespace numivex
+
+#include "KeyboardButtons.moc"

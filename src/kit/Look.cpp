@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QPalette>
-#include <QScreen>
 #include <QWidget>
 
 namespace numivex::look {
@@ -51,11 +50,6 @@ void shrinkToFit(QLabel* label) {
 Qt::WindowFlags fixedBorder(Qt::WindowType type) {
     return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-}
-
-void centreOnScreen(QWidget* window) {
-    if (const QScreen* screen = window->screen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 void fillBackground(QWidget* widget, const QColor& colour) {

@@ -49,7 +49,6 @@ QWidget* band(QWidget* parent, const QString& name, const QRect& place, const QC
 
 // A fixed single border with a close button only: no minimise, no maximise, no resizing.
 Qt::WindowFlags fixedBorder(Qt::WindowType type);
-void centreOnScreen(QWidget* window);
 
 void fillBackground(QWidget* widget, const QColor& colour);
 void setTextColour(QWidget* widget, const QColor& colour);

@@ -13,6 +13,7 @@ namespace numivex {
 namespace {
 
 class MenuBarKeys final : public QObject {
+    Q_OBJECT
 public:
     explicit MenuBarKeys(QMenuBar* bar) : QObject(bar), bar_(bar) {
         bar->installEventFilter(this);
@@ -73,3 +74,5 @@ void keepKeyboardAroundMenuBar(QMenuBar* bar) {
 }
 
 } // namespace numivex
+
+#include "MenuBarKeys.moc"

@@ -33,6 +33,7 @@ bool isScreenReaderKey(const QObject* receiver, const QEvent* event) {
 }
 
 class ScreenReaderKeys final : public QObject {
+    Q_OBJECT
 public:
     explicit ScreenReaderKeys(std::function<bool()> listens) : listens_(std::move(listens)) {
         qApp->installEventFilter(this);
@@ -60,3 +61,5 @@ std::unique_ptr<QObject> keepScreenReaderKeys(std::function<bool()> listens) {
 }
 
 } // namespace numivex
+
+#include "ScreenReaderKeys.moc"

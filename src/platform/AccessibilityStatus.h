@@ -13,6 +13,7 @@ namespace numivex {
 // or go at any moment of a run. The looks never wait: the registry may itself be waiting for the screen
 // reader, which may be waiting for this program.
 class AccessibilityStatus final : public QObject {
+    Q_OBJECT
 public:
     AccessibilityStatus();
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QPoint>
 #include <QString>
+
+class QWidget;
 
 namespace numivex {
 
@@ -10,8 +13,8 @@ enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 // Everything the program asks of the desktop. The program reaches the window system's message boxes,
-// the default browser, the clock, chance, the single-instance lock and the end of the process only
-// through this, so that tests can replace all of it with a recording fake.
+// the default browser, the clock, chance, the single-instance lock, the pointer, the task bar and the end of
+// the process only through this, so that tests can replace all of it with a recording fake.
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -36,6 +39,13 @@ public:
 
     // Whether a screen reader may be taking keys for itself now (its own commands on the keypad).
     virtual bool screenReaderListens() = 0;
+
+    // Where the mouse pointer is, in the desktop's coordinates: a program's first window opens on its
+    // monitor.
+    virtual QPoint pointerPosition() = 0;
+
+    // Keeps a top-level window out of the task bar; called before its first show. `owner` owns it.
+    virtual void keepOutOfTaskBar(QWidget* window, QWidget* owner) = 0;
 
     // Ends the process at once with the given exit code.
     virtual void endProcess(int exitCode) = 0;

@@ -1,6 +1,9 @@
 #include "platform/QtDesktop.h"
 
+#include "platform/TaskBar.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
@@ -105,6 +108,14 @@ bool QtDesktop::acquireInstanceLock() {
 
 bool QtDesktop::screenReaderListens() {
     return accessibility_.screenReaderListens();
+}
+
+QPoint QtDesktop::pointerPosition() {
+    return QCursor::pos();
+}
+
+void QtDesktop::keepOutOfTaskBar(QWidget* window, QWidget* owner) {
+    numivex::keepOutOfTaskBar(window, owner);
 }
 
 void QtDesktop::endProcess(int exitCode) {

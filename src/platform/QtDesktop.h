@@ -30,6 +30,8 @@ public:
     float drawRandom() override;
     bool acquireInstanceLock() override;
     bool screenReaderListens() override;
+    QPoint pointerPosition() override;
+    void keepOutOfTaskBar(QWidget* window, QWidget* owner) override;
     [[noreturn]] void endProcess(int exitCode) override;
 
     // Runs on every message box before it opens (the keyboard focus ring of the layers above).

@@ -1,11 +1,12 @@
 #include "platform/WindowPlacement.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace numivex {
 
@@ -15,16 +16,24 @@ QScreen* monitorOf(const QWidget* window) {
     return window->screen();
 }
 
-QScreen* monitorAtPointer() {
-    if (QScreen* monitor = QGuiApplication::screenAt(QCursor::pos()))
+QScreen* monitorAt(QPoint point) {
+    if (QScreen* monitor = QGuiApplication::screenAt(point))
         return monitor;
     return QGuiApplication::primaryScreen();
 }
 
-void placeOnMonitor(QWidget* window, QScreen* monitor) {
-    if (!monitor || monitorOf(window) == monitor)
+void placeOnMonitor(QWidget* window, QScreen* monitor, Showing showing) {
+    if (!monitor)
         return;
-    window->move(monitor->availableGeometry().center() - window->rect().center());
+    // A window shown again stays where the user left it, as long as its middle is on the monitor in use.
+    if (showing == Showing::Again && QGuiApplication::screenAt(window->frameGeometry().center()) == monitor)
+        return;
+    const QRect area = monitor->availableGeometry();
+    QRect placed(QPoint(), window->frameGeometry().size());
+    placed.moveCenter(area.center());
+    // Larger than the monitor, it shows its top left corner, where its title and first controls are.
+    placed.moveTopLeft(QPoint(std::max(placed.left(), area.left()), std::max(placed.top(), area.top())));
+    window->move(placed.topLeft());
 }
 
 namespace {
@@ -33,13 +42,12 @@ void fitNow(QWidget* window, QSize fixed);
 
 // Holds a fit back until the window manager has framed and shown the window. Until then the window's place
 // is not settled: while framing a new window the X server reports it at the origin for a moment, often on
-// another monitor, and a resize then would send that place back and keep the window there.
+// another monitor, and a resize then would send that place back and keep the window there. One waits per
+// window, however many screen changes come before the first show.
 class FitWhenShown final : public QObject {
+    Q_OBJECT
 public:
-    static inline const QString Name = QStringLiteral("fitWhenShown");
-
     FitWhenShown(QWidget* window, QSize fixed) : QObject(window), window_(window), fixed_(fixed) {
-        setObjectName(Name);
         window->windowHandle()->installEventFilter(this);
     }
 
@@ -64,8 +72,7 @@ void fitNow(QWidget* window, QSize fixed) {
     if (!native || native->size() == fixed)
         return;
     if (!native->isExposed()) {
-        // Found by name: the class has no meta-object of its own for findChild to tell it by.
-        if (!window->findChild<QObject*>(FitWhenShown::Name, Qt::FindDirectChildrenOnly))
+        if (!window->findChild<FitWhenShown*>(QString(), Qt::FindDirectChildrenOnly))
             new FitWhenShown(window, fixed);
         return;
     }
@@ -88,3 +95,5 @@ void fitFixedSizeToScale(QWidget* window) {
 }
 
 } // namespace numivex
+
+#include "WindowPlacement.moc"

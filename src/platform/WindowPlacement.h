@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 class QScreen;
 class QWidget;
 
@@ -10,11 +12,15 @@ namespace numivex {
 // The monitor that holds the middle of the window (or, off every monitor, the window's own screen).
 QScreen* monitorOf(const QWidget* window);
 
-// The monitor under the mouse pointer: where desktops open a program's first window.
-QScreen* monitorAtPointer();
+// The monitor that holds the point (the mouse pointer: where desktops open a program's first window), or the
+// primary monitor.
+QScreen* monitorAt(QPoint point);
 
-// Centres the window on the monitor, unless the window lies on it already (wherever the user put it).
-void placeOnMonitor(QWidget* window, QScreen* monitor);
+enum class Showing { First, Again };
+
+// Centres the window on the monitor, wholly on it where it fits. A window shown again whose middle lies on
+// the monitor already stays where it is (wherever the user put it).
+void placeOnMonitor(QWidget* window, QScreen* monitor, Showing showing);
 
 // A window of fixed size takes that size at the scale of the monitor it has moved to. Qt keeps the native
 // window at its old size in device pixels, so that on a monitor of twice the scale only a quarter shows, and

@@ -89,7 +89,6 @@ frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
 
     showKeyboardFocus(this);
     reportContentsWhenShown(this);
-    look::centreOnScreen(this);
 }
 
 void frmNagScreen2::Form_Load() {

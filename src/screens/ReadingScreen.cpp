@@ -6,7 +6,6 @@
 #include "kit/Look.h"
 #include "kit/MenuBarKeys.h"
 #include "kit/Titles.h"
-#include "platform/TaskBar.h"
 #include "screens/PromotionTexts.h"
 #include "screens/ScreenHost.h"
 #include "screens/frmAbout.h"
@@ -62,7 +61,6 @@ ReadingScreen::ReadingScreen(ScreenHost& program, const ReadingScreenDesign& des
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    look::centreOnScreen(this);
 }
 
 void ReadingScreen::buildBands(const ReadingScreenDesign& design) {
@@ -165,7 +163,7 @@ void ReadingScreen::lblFullBrand_Click() {
 
 void ReadingScreen::mnuAbout_Click() {
     frmAbout* about = program_.about();
-    keepOutOfTaskBar(about, this);
+    program_.desktop().keepOutOfTaskBar(about, this);
     about->exec();
 }
 

@@ -38,6 +38,7 @@ public:
                                   MessageButtons buttons = MessageButtons::Ok) = 0;
     virtual PageCatalogue& pages() = 0;
     virtual ThoughtReadingTable& readings() = 0;
+    virtual Desktop& desktop() = 0;
 
 protected:
     ~ScreenHost() = default;

@@ -86,8 +86,6 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
     cmdOK->setFocus();
     setDefaultAndCancelButtons(this, cmdOK, cmdOK);
     showKeyboardFocus(this);
-
-    look::centreOnScreen(this);
 }
 
 void frmAbout::cmdOK_Click() {

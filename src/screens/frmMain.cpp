@@ -22,7 +22,9 @@ namespace {
 
 using look::twips;
 
-const QString OnlyNumbers = QStringLiteral("Please Enter Only Numbers");
+QString onlyNumbers() {
+    return QStringLiteral("Please Enter Only Numbers");
+}
 
 ReadingScreenDesign mainScreenDesign() {
     return ReadingScreenDesign{
@@ -107,7 +109,7 @@ frmMain::frmMain(ScreenHost& program) : ReadingScreen(program, mainScreenDesign(
 void frmMain::txtNumber_KeyPress(std::int16_t& code) {
     if (acceptedByNumberFilter(code))
         return;
-    program_.message(OnlyNumbers);
+    program_.message(onlyNumbers());
     code = 0;
 }
 
@@ -127,7 +129,7 @@ bool frmMain::Validate_Number() {
 }
 
 void frmMain::refuseNonDigit() {
-    program_.message(OnlyNumbers);
+    program_.message(onlyNumbers());
     txtNumber->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 
 #include <QList>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 
@@ -28,6 +29,10 @@ public:
     float drawRandom() override;
     bool acquireInstanceLock() override { return instanceLockFree; }
     bool screenReaderListens() override { return screenReaderListening; }
+    QPoint pointerPosition() override { return pointer; }
+    void keepOutOfTaskBar(QWidget* window, QWidget* owner) override {
+        keptOutOfTaskBar.emplaceBack(window, owner);
+    }
     void endProcess(int exitCode) override;
 
     QStringList messageTexts() const;
@@ -50,6 +55,9 @@ public:
     int seedCount = 0;
     bool instanceLockFree = true;
     bool screenReaderListening = false;
+    QPoint pointer;
+    // The windows kept out of the task bar, with their owners, in order.
+    QList<QPair<QWidget*, QWidget*>> keptOutOfTaskBar;
 };
 
 } // namespace numivex::testing
