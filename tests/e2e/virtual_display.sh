@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/virtual-display.sh, as the README gives it, on a machine without a desktop (no display, no session
+# scripts/virtual-display.sh, as docs/desktops.md gives it, on a machine without a desktop (no display, no session
 # bus): it starts the program on a screen of the size asked for, names the display and the program's process
 # on a line of its own, and the program's window is mapped there; when the program ends, the script ends with
 # its status and no process it started is left running, down to a D-Bus daemon. A size it cannot use is
