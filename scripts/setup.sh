@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building Numivex needs; --tests adds what the tests need, --windows what
 # the Windows installer and its checks under Wine need (flags combine). As root it runs apt-get; otherwise it
-# prints the apt-get line to run and fails.
+# prints the apt-get line to run and fails. It waits for a package lock that another program holds.
 set -euo pipefail
 
 # Building also renders the icon theme's PNGs from the SVG (rsvg-convert), and cpack makes the Debian package
@@ -53,11 +53,54 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "Numivex needs these Debian packages. Install them as root, then run this command again:" >&2
-    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    self="$(cd "$(dirname "$0")" && pwd)/setup.sh"
+    echo "Numivex needs these Debian packages: ${missing[*]}" >&2
+    echo "Install them as root (with root's password; or through sudo where it is set up), then run this command again:" >&2
+    echo "  su -c 'bash $(printf '%q' "$self")${*:+ $*}'" >&2
     exit 1
 fi
+
+# apt and dpkg lock these files while they work; on a fresh desktop the first boot's updates hold them for
+# minutes. /proc/locks names the holder of each (dpkg's locks are fcntl locks, which flock cannot test).
+package_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+lock_wait_seconds=600
+lock_holder() { # prints "NAME (pid N)" of a process holding one of the package locks; fails when none does
+    local file device inode pid
+    for file in "${package_locks[@]}"; do
+        [ -e "$file" ] || continue
+        device=$(stat -c %d "$file")
+        inode=$(stat -c %i "$file")
+        # /proc/locks: "N: POSIX ADVISORY WRITE PID MAJOR:MINOR:INODE START END", major and minor in hex;
+        # a waiting request has "->" after the number and is no holder.
+        pid=$(awk -v id="$(printf '%02x:%02x:%s' $(((device >> 8) & 0xfff)) \
+            $(((device & 0xff) | ((device >> 12) & 0xfff00))) "$inode")" \
+            '$2 != "->" && $6 == id { print $5; exit }' /proc/locks)
+        if [ -n "$pid" ]; then
+            echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo "another program") (pid $pid)"
+            return 0
+        fi
+    done
+    return 1
+}
+wait_for_package_lock() { # says once that it waits, then waits until the locks are free, for up to 10 minutes
+    local holder deadline=$((SECONDS + lock_wait_seconds)) said=''
+    while holder=$(lock_holder); do
+        if [ -z "$said" ]; then
+            echo "setup.sh: waiting for the package lock held by $holder, for up to $((lock_wait_seconds / 60)) minutes"
+            said=yes
+        fi
+        if ((SECONDS >= deadline)); then
+            echo "setup.sh: the package lock is still held by $holder; try again once it has finished" >&2
+            exit 1
+        fi
+        sleep 2
+    done
+}
+
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The timeout covers a lock taken between the test above and apt's own start.
+wait_for_package_lock
+apt-get -o DPkg::Lock::Timeout=$lock_wait_seconds update -qq
+wait_for_package_lock
+apt-get -o DPkg::Lock::Timeout=$lock_wait_seconds install -y -qq --no-install-recommends "${missing[@]}"

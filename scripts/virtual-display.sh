@@ -2,9 +2,11 @@
 # Runs Numivex on a virtual X server, for a machine without a desktop: Xvfb on the first free display, the
 # openbox window manager, and a D-Bus session bus of its own (without one, the toolkit starts a bus through
 # dbus-launch where that is installed, which lives as long as the X server). Each part is waited for before
-# the next starts. When the program ends, everything started here ends too, and the script ends with the
-# program's status.
-# Usage: virtual-display.sh [COMMAND [ARGUMENT...]]   (default: the program built in build/)
+# the next starts. Once the program starts, a line of its own on standard output names the display and the
+# program's process: "numivex: display :N, pid P". When the program ends, everything started here ends too,
+# and the script ends with the program's status.
+# Usage: virtual-display.sh [--size WIDTHxHEIGHT] [COMMAND [ARGUMENT...]]
+#        (default: a 1024x768 screen and the program built in build/)
 set -euo pipefail
 
 for tool in Xvfb openbox xprop dbus-run-session; do
@@ -16,6 +18,15 @@ done
 if [ -z "${NUMIVEX_VIRTUAL_DISPLAY_BUS:-}" ]; then
     # dbus-run-session ends the bus when the script ends, and what the bus started ends with it.
     exec env NUMIVEX_VIRTUAL_DISPLAY_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+size=1024x768
+if [ "${1:-}" = --size ]; then
+    size=${2:-}
+    shift $(($# >= 2 ? 2 : 1))
+fi
+if ! [[ $size =~ ^[1-9][0-9]{1,4}x[1-9][0-9]{1,4}$ ]]; then
+    echo "virtual-display.sh: --size takes WIDTHxHEIGHT in pixels, such as 1280x1024, not '$size'" >&2
+    exit 2
 fi
 if [ $# -eq 0 ]; then
     set -- "$(cd "$(dirname "$0")/.." && pwd)/build/src/NumivexApp"
@@ -45,7 +56,7 @@ wait_until() { # wait_until PID LOG COMMAND...: until COMMAND succeeds, while PI
 }
 
 # Xvfb picks the first free display itself and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 wait_until "$xvfb" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
@@ -55,7 +66,8 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 window_manager=$!
 wait_until "$window_manager" "$work/openbox.log" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
-echo "virtual-display.sh: running $1 on the virtual display $DISPLAY" >&2
+# The shell names its own process and becomes the program, so the line names the program's process while it
+# runs in the foreground (Ctrl+C reaches it).
 status=0
-"$@" || status=$?
+bash -c 'echo "numivex: display $DISPLAY, pid $$"; exec "$@"' virtual-display.sh "$@" || status=$?
 exit "$status"

@@ -312,8 +312,8 @@ def showing_frame_with(program, role, name, timeout=DEADLINE):
 
 def close_by_keyboard(program, role, name):
     """Alt+F4 to the window with the keyboard; returns the window with the given control that closing it
-    brings up. The window manager takes Alt+F4 through a key grab of its own, and on a busy machine it was
-    seen to lose one (once in about 250 runs) while the window held the keyboard. If, after a quarter of the
+    brings up. The window manager takes Alt+F4 through a key grab of its own, and on a busy machine it can
+    lose one (about once in 250 runs) while the window holds the keyboard. If, after a quarter of the
     deadline, nothing has come up and the same window still holds the keyboard, the key is sent once more,
     and the log says so."""
     window = settled_keyboard()

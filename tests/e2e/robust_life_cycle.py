@@ -14,8 +14,9 @@ from numivex_desktop import (BrowserStandIn, CheckFailed, RunningProgram, messag
 
 NUMBER_BOX = ("text", "Nine-digit number")
 REFUSAL = "Application is already running"
-# The start-up once waited forever on a folder beside the settings, and the stock settings reader took 32 s
-# on a garbage lock file; a start well inside this is prompt, even on a busy machine with the sanitized build.
+# Waiting on a folder beside the settings could hold the start-up forever, and Qt's stock settings reader
+# gives up on a garbage lock file only after 32 s; a start well inside this is prompt, even on a busy machine
+# with the sanitized build.
 START_SECONDS = 25
 
 
@@ -77,7 +78,7 @@ def start_with_leftovers(executable, env):
 
 def start_under_a_file_size_limit(executable, env):
     """As under "ulimit -f 0": no file may grow, so today cannot be recorded. The program comes up all the
-    same (a write past the limit once ended it with SIGXFSZ), and the store stays as it was."""
+    same (a write past the limit would end it, as SIGXFSZ does by default), and the store stays as it was."""
     os.remove(settings_file())
     program = RunningProgram(executable, environment=env, file_size_limit=0)
     try:

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# scripts/virtual-display.sh, as the README gives it, on a machine without a desktop (no display, no session
-# bus): it starts the program, whose window is mapped on the display it picked; when the program ends, the
-# script ends with its status and no process it started is left running, down to a D-Bus daemon.
+# scripts/virtual-display.sh, as docs/desktops.md gives it, on a machine without a desktop (no display, no session
+# bus): it starts the program on a screen of the size asked for, names the display and the program's process
+# on a line of its own, and the program's window is mapped there; when the program ends, the script ends with
+# its status and no process it started is left running, down to a D-Bus daemon. A size it cannot use is
+# refused before anything starts.
 # Usage: virtual_display.sh SCRIPT PROGRAM
 set -euo pipefail
 script=$1
@@ -29,9 +31,19 @@ marked() { # the processes that carry the mark
 }
 
 mkdir -m 700 "$work/runtime" "$work/config"
-env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM -u NUMIVEX_VIRTUAL_DISPLAY_BUS \
-    "$mark" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
-    bash "$script" "$program" >"$work/script.log" 2>&1 &
+without_desktop() {
+    env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM -u NUMIVEX_VIRTUAL_DISPLAY_BUS \
+        "$mark" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" "$@"
+}
+
+status=0
+without_desktop bash "$script" --size 1100 "$program" >"$work/script.log" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "--size 1100 ended with $status, not 2 (refused)"
+grep -q "WIDTHxHEIGHT" "$work/script.log" || fail "--size 1100 was refused without saying what a size is"
+[ -z "$(marked)" ] || fail "a refused size left processes running"
+
+size=1100x700
+without_desktop bash "$script" --size "$size" "$program" >"$work/script.log" 2>&1 &
 launcher=$!
 
 # The program's process, then its window on the display it was given.
@@ -53,6 +65,11 @@ until DISPLAY=$display xdotool search --onlyvisible --class '^Numivex$' >/dev/nu
     sleep 0.1
 done
 echo "the program's window is mapped on $display"
+line="numivex: display $display, pid $numivex"
+grep -qxF "$line" "$work/script.log" || fail "no line of its own saying \"$line\""
+screen=$(DISPLAY=$display xdpyinfo | awk '/dimensions:/ { print $2 }')
+[ "$screen" = "$size" ] || fail "the screen is $screen, not the $size asked for"
+echo "the script said \"$line\", on a screen of $screen"
 
 # Ended as the desktop ends it; the script ends with the program's status (0).
 kill -TERM "$numivex"

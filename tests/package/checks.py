@@ -17,6 +17,7 @@ APPLICATION_ID = "com.vellumorsoftwares.Numivex"
 PRODUCT_NAME = "Numivex"
 COMMAND = "numivex"
 INSTALLED_COMMAND = "/usr/games/" + COMMAND
+DPKG_STATUS = "/var/lib/dpkg/status"
 NO_DISPLAY_STATUS = 3
 NO_DISPLAY_MESSAGE = (f"{PRODUCT_NAME} needs a graphical desktop: no X11 or Wayland display was found "
                       "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n")
@@ -181,12 +182,25 @@ def check_lintian(folder):
         raise CheckFailed(f"lintian failed ({report.returncode}):\n{report.stdout}{report.stderr}")
 
 
+def status_without_numivex(path):
+    """The machine's package database as it would be without numivex, whether or not the user installed it."""
+    with open(DPKG_STATUS, encoding="utf-8", errors="surrogateescape") as status:
+        stanzas = status.read().split("\n\n")
+    kept = [stanza for stanza in stanzas if not re.search(r"^Package: numivex$", stanza, re.M)]
+    with open(path, "w", encoding="utf-8", errors="surrogateescape") as status:
+        status.write("\n\n".join(kept))
+
+
 def check_install(folder, version):
-    """apt resolves the package's dependencies on this machine; dpkg installs it into a staging root with a
-    database of its own, the installed command answers --version and, without a display, says that it needs
-    one, and removal leaves nothing behind."""
+    """apt resolves the package's dependencies on this machine, judged as if numivex were not installed;
+    dpkg installs it into a staging root with a database of its own, the installed command answers --version
+    and, without a display, says that it needs one, and removal leaves nothing behind."""
     deb = os.path.abspath(package(folder))
-    simulated = run("apt-get", "install", "--simulate", "--no-install-recommends", deb)
+    with tempfile.TemporaryDirectory() as admin:
+        status = os.path.join(admin, "status")
+        status_without_numivex(status)
+        simulated = run("apt-get", "install", "--simulate", "--no-install-recommends",
+                        "-o", f"Dir::State::status={status}", deb)
     if not re.search(r"^Inst numivex ", simulated.stdout, re.M):
         raise CheckFailed(f"apt-get would not install numivex:\n{simulated.stdout}")
 
