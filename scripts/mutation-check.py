@@ -273,8 +273,8 @@ def try_tests(build, tests, targets, timeout):
         status = run(["cmake", "--build", str(build), "--target", *targets], timeout, ROOT)
         if status is None or status != 0:
             return "no build"
-    status = run(["ctest", "--test-dir", str(build), "--stop-on-failure", "-R", pattern_of(tests),
-                  "--timeout", str(int(timeout))], timeout, ROOT)
+    status = run(["ctest", "--test-dir", str(build), "--stop-on-failure", "--no-tests=error", "-R",
+                  pattern_of(tests), "--timeout", str(int(timeout))], timeout, ROOT)
     if status is None:
         return "timeout"
     return "caught" if status != 0 else "missed"
@@ -350,7 +350,22 @@ def main():
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, stop)
 
+    # The tests must pass as the tree is, or every fault would count as caught. Building them first also
+    # brings CTest's list of tests up to date with the build files.
+    print("mutation-check: building and running the tests on the tree as it is", file=sys.stderr)
+    if run(["cmake", "--build", str(build)], None, ROOT) != 0:
+        print(f"mutation-check: {build} does not build as the tree is", file=sys.stderr)
+        return 2
     every_unit = unit_tests(build)
+    if not every_unit:
+        print(f"mutation-check: {build} has no tests labelled unit", file=sys.stderr)
+        return 2
+    baseline = named_tests(build, "-R", args.tests) if args.tests else every_unit
+    if not baseline or run(["ctest", "--test-dir", str(build), "--no-tests=error", "-R", pattern_of(baseline)],
+                           None, ROOT) != 0:
+        print("mutation-check: the tests do not pass as the tree is (or none is named); mend that first",
+              file=sys.stderr)
+        return 2
     sources = test_sources()
     tally = {}
     started = time.monotonic()
