@@ -44,10 +44,29 @@ grep -q '^Usage: ' "$work/err" || fail "a wrong option printed no usage on stand
 
 answers 0 -reverse -v
 
+# An answer that cannot be written is a failure, said on standard error, never status 0.
+# lost_answer WHERE ARGUMENT: WHERE is "full" (standard output is /dev/full) or "closed".
+lost_answer() {
+    local where=$1 argument=$2 status=0
+    if [ "$where" = full ]; then
+        timeout 20 "$program" "$argument" >/dev/full 2>"$work/err" || status=$?
+    else
+        timeout 20 "$program" "$argument" >&- 2>"$work/err" || status=$?
+    fi
+    [ "$status" -eq 1 ] || fail "'$argument' with standard output $where ended with $status, expected 1"
+    grep -q '^Numivex: cannot write to standard output: ' "$work/err" ||
+        fail "'$argument' with standard output $where said: $(cat "$work/err")"
+}
+for where in full closed; do
+    for argument in --version --help; do
+        lost_answer "$where" "$argument"
+    done
+done
+
 # Without any display the program itself says what is missing, in place of the toolkit's crash.
 DISPLAY='' WAYLAND_DISPLAY='' QT_QPA_PLATFORM='' answers 3
 [ ! -s "$work/out" ] || fail "without a display it wrote to standard output: $(cat "$work/out")"
 no_display="Numivex needs a graphical desktop: no X11 or Wayland display was found (neither DISPLAY nor \
 WAYLAND_DISPLAY is set)."
 [ "$(cat "$work/err")" = "$no_display" ] || fail "without a display it said: $(cat "$work/err")"
-echo "--help, --version, a wrong option and a start without a display answered without a window or a lock"
+echo "--help, --version, a wrong option, a lost answer and a start without a display answered without a window or a lock"
