@@ -69,4 +69,17 @@ DISPLAY='' WAYLAND_DISPLAY='' QT_QPA_PLATFORM='' answers 3
 no_display="Numivex needs a graphical desktop: no X11 or Wayland display was found (neither DISPLAY nor \
 WAYLAND_DISPLAY is set)."
 [ "$(cat "$work/err")" = "$no_display" ] || fail "without a display it said: $(cat "$work/err")"
-echo "--help, --version, a wrong option, a lost answer and a start without a display answered without a window or a lock"
+# An X display that cannot be opened is said as such, with the same status, in place of the toolkit's crash.
+# DISPLAY values: a display with no X server behind it, and no display name at all.
+[ ! -e /tmp/.X11-unix/X179 ] || fail "an X server runs at :179 here"
+while IFS='|' read -r display reason; do
+    DISPLAY=$display WAYLAND_DISPLAY='' QT_QPA_PLATFORM='' answers 3
+    [ ! -s "$work/out" ] || fail "with DISPLAY=$display it wrote to standard output: $(cat "$work/out")"
+    [ "$(cat "$work/err")" = "Numivex cannot open the display $display: $reason." ] ||
+        fail "with DISPLAY=$display it said: $(cat "$work/err")"
+done <<'EOF_DISPLAYS'
+:179|no X server answers there, or it refused the connection
+bogus!!|that is no display name
+EOF_DISPLAYS
+
+echo "--help, --version, a wrong option, a lost answer, a start without a display and with one that cannot be opened answered without a window or a lock"
