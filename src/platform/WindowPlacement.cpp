@@ -22,9 +22,23 @@ QScreen* monitorAtPointer() {
 }
 
 void placeOnMonitor(QWidget* window, QScreen* monitor) {
-    if (!monitor || monitorOf(window) == monitor)
+    // Not monitorOf(): a window on no monitor at all has a screen of Qt's all the same, which may be this
+    // one.
+    if (!monitor)
         return;
-    window->move(monitor->availableGeometry().center() - window->rect().center());
+    if (const std::optional<QPoint> place = placeOnMonitorArea(
+            window->frameGeometry(), window->rect(), monitor->geometry(), monitor->availableGeometry()))
+        window->move(*place);
+}
+
+std::optional<QPoint> placeOnMonitorArea(const QRect& frame, const QRect& client, const QRect& monitor,
+                                         const QRect& available) {
+    if (monitor.contains(frame.center()))
+        return std::nullopt;
+    const QPoint centred = available.center() - client.center();
+    // Where the window is larger than the area, its top-left corner (title, menus) stays on it.
+    return QPoint(qMax(available.left(), qMin(centred.x(), available.right() + 1 - frame.width())),
+                  qMax(available.top(), qMin(centred.y(), available.bottom() + 1 - frame.height())));
 }
 
 namespace {
