@@ -102,15 +102,20 @@ private:
 // waited on that file then holds a lock that guards nothing, and tries the file now at the name instead.
 class PlaceGuard {
 public:
-    enum class State { Held, Busy, NoFile };
+    enum class State {
+        Held,   // this copy holds it
+        Busy,   // another copy held it all through the wait
+        NoFile, // it could not be had at all: nothing to tell about other copies
+    };
 
     explicit PlaceGuard(const OwnFolder& folder)
         : folder_(folder), name_(folder.name() + QByteArrayLiteral(".lock")) {
         folder.clearSomeoneElses(name_.constData());
         const QDeadlineTimer deadline(GuardWaitMs);
         while (open()) {
-            if (!lock(deadline)) {
-                state_ = State::Busy;
+            const Lock lock = lockFile(deadline);
+            if (lock != Lock::Taken) {
+                state_ = lock == Lock::HeldElsewhere ? State::Busy : State::NoFile;
                 break;
             }
             if (stillAtTheName()) {
@@ -161,13 +166,16 @@ private:
         return fd_ >= 0;
     }
 
-    bool lock(const QDeadlineTimer& deadline) const {
+    enum class Lock { Taken, HeldElsewhere, Failed };
+    Lock lockFile(const QDeadlineTimer& deadline) const {
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
-                return false;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return Lock::Failed;
+            if (deadline.hasExpired())
+                return Lock::HeldElsewhere;
             QThread::msleep(GuardPollMs);
         }
-        return true;
+        return Lock::Taken;
     }
 
     bool stillAtTheName() const {

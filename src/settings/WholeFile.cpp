@@ -41,7 +41,7 @@ QString realPathOf(const QString& path) {
     QFileInfo info(path);
     for (int links = 0; info.isSymLink(); ++links) {
         if (links == MostLinks)
-            return path; // a loop: the write fails on it, as it would on the system's own
+            return path; // a loop, which the check of the way to the file refuses before any write
         info.setFile(info.symLinkTarget());
     }
     return info.filePath();
