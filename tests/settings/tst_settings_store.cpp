@@ -361,7 +361,8 @@ void TestSettingsStore::aFileTooLargeIsNeitherReadNorWritten() {
     const QByteArray head = "[Settings]\nDuration=2026-01-01\n; ";
     constexpr qint64 Written = 4 * 1024 * 1024;
     writeStore(head + QByteArray(qMin(size, Written) - head.size() - 1, 'x') + "\n");
-    QVERIFY(QFile::resize(storePath(), size));
+    if (!QFile::resize(storePath(), size))
+        QSKIP("this file system holds no file of that size");
 
     SettingsStore store(storePath());
     if (!used) {
