@@ -4,7 +4,9 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace numivex {
 
@@ -98,9 +100,16 @@ bool startFromCommandLine(int argc, char* argv[], int& exitCode) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const CommandLineAnswer answer = readCommandLine(arguments);
-    std::fputs(answer.standardOutput.toLocal8Bit().constData(), stdout);
-    std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
     exitCode = answer.exitCode;
+    // An answer that did not reach standard output (a full disk, a closed stream) is a failure, said where it
+    // can still be said.
+    std::fputs(answer.standardOutput.toLocal8Bit().constData(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        std::fprintf(stderr, "Numivex: cannot write to standard output: %s\n", std::strerror(error));
+        exitCode = AnswerNotWritten;
+    }
+    std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
     return answer.startProgram;
 }
 

@@ -16,6 +16,9 @@ struct CommandLineAnswer {
 // Exit status for a command line the program does not understand.
 inline constexpr int WrongCommandLine = 2;
 
+// Exit status when the answer to --help or --version could not be written to standard output.
+inline constexpr int AnswerNotWritten = 1;
+
 // Reads the program's arguments (the first is the program itself). --help and --version answer on
 // standard output; an unknown option or an argument answers with the usage on standard error. The
 // options Qt itself takes (-platform, -style, -display, ...) are let through for QApplication.

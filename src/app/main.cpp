@@ -17,9 +17,13 @@ int main(int argc, char* argv[]) {
     if (int exitCode = 0; !numivex::startFromCommandLine(argc, argv, exitCode))
         return exitCode;
     // X11 wherever there is an X display, a Wayland desktop's too; without any display, a plain message.
-    const numivex::WindowSystem windowSystem = numivex::chooseWindowSystem(argc, argv);
+    // An X display that cannot be opened gives way to a Wayland display that answers, or is said plainly.
+    QString displayProblem;
+    const numivex::WindowSystem windowSystem = numivex::chooseWindowSystem(argc, argv, displayProblem);
     if (windowSystem == numivex::WindowSystem::None)
-        return numivex::reportNoDisplay();
+        return numivex::reportNoDisplay(displayProblem);
+    if (windowSystem == numivex::WindowSystem::Wayland)
+        numivex::reportWaylandInstead(displayProblem);
     numivex::QtArguments qtArguments(argc, argv, windowSystem);
 
 #if defined(SIGXFSZ)

@@ -64,11 +64,28 @@ public:
     // The place's name in the folder.
     const char* name() const { return name_.constData(); }
 
-    // Whether something at the place belongs to another user: no copy of this user's, and, in a folder of
-    // ours, ours to remove.
+    // Whether something at the place belongs to another user: no copy of this user's.
     bool placeHoldsSomeoneElses() const {
         struct stat status {};
         return ::fstatat(fd_, name(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_uid != ::geteuid();
+    }
+
+    // Takes away whatever another user has at the name: it can only have been put there while others could
+    // write in the folder, which is now the user's alone, and it is in the check's way. A folder of theirs
+    // that cannot be emptied is moved aside under a name no copy uses.
+    void clearSomeoneElses(const char* name) const {
+        struct stat status {};
+        if (::fstatat(fd_, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || status.st_uid == ::geteuid())
+            return;
+        if (!S_ISDIR(status.st_mode)) {
+            ::unlinkat(fd_, name, 0);
+            return;
+        }
+        if (::unlinkat(fd_, name, AT_REMOVEDIR) == 0)
+            return;
+        const QByteArray aside =
+            '.' + QByteArray(name) + ".not-ours-" + QByteArray::number(quint64(status.st_ino));
+        ::renameat(fd_, name, fd_, aside.constData());
     }
 
 private:
@@ -79,35 +96,42 @@ private:
 // Makes looking at a place and taking it one step that one starting copy at a time does: an advisory lock
 // on a file beside the place, in the folder of our own, which the system drops when the process ends.
 // Without it, two copies started at once could both find the place free. If the lock cannot be had in
-// time (a copy of ours that hangs), the check goes on without it.
+// time (a copy of ours that hangs), the check goes on without it, but removes nothing: the copy holding it
+// is alive, and what it has at the place may be its socket, bound and not yet listening.
+// A copy that ends removes the file while it holds the lock, so that nothing is left behind; a copy that
+// waited on that file then holds a lock that guards nothing, and tries the file now at the name instead.
 class PlaceGuard {
 public:
-    explicit PlaceGuard(const OwnFolder& folder) {
-        const QByteArray name = folder.name() + QByteArrayLiteral(".lock");
-        fd_ = ::openat(folder.fd(), name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        struct stat status {};
-        const bool foreign =
-            fd_ >= 0 ? ::fstat(fd_, &status) != 0 || status.st_uid != ::geteuid() : errno == ELOOP;
-        if (foreign) {
-            // A link, or a file that another user put there while others could write in the folder: it goes,
-            // and a file of our own takes its place.
-            if (fd_ >= 0)
-                ::close(fd_);
-            ::unlinkat(folder.fd(), name.constData(), 0);
-            fd_ = ::openat(folder.fd(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           0600);
-        }
-        if (fd_ < 0)
-            return;
+    enum class State {
+        Held,   // this copy holds it
+        Busy,   // another copy held it all through the wait
+        NoFile, // it could not be had at all: nothing to tell about other copies
+    };
+
+    explicit PlaceGuard(const OwnFolder& folder)
+        : folder_(folder), name_(folder.name() + QByteArrayLiteral(".lock")) {
+        folder.clearSomeoneElses(name_.constData());
         const QDeadlineTimer deadline(GuardWaitMs);
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
-                ::close(fd_);
-                fd_ = -1;
+        while (open()) {
+            const Lock lock = lockFile(deadline);
+            if (lock != Lock::Taken) {
+                state_ = lock == Lock::HeldElsewhere ? State::Busy : State::NoFile;
+                break;
+            }
+            if (stillAtTheName()) {
+                state_ = State::Held;
                 return;
             }
-            QThread::msleep(GuardPollMs);
+            ::close(fd_);
+            fd_ = -1;
+            if (deadline.hasExpired()) {
+                state_ = State::Busy;
+                return;
+            }
         }
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
     }
     ~PlaceGuard() {
         if (fd_ >= 0)
@@ -116,8 +140,56 @@ public:
     PlaceGuard(const PlaceGuard&) = delete;
     PlaceGuard& operator=(const PlaceGuard&) = delete;
 
+    State state() const { return state_; }
+
+    // Removes the guard's file, only while holding it: see above.
+    void removeFile() {
+        if (state_ == State::Held)
+            ::unlinkat(folder_.fd(), name_.constData(), 0);
+    }
+
 private:
+    bool open() {
+        fd_ = ::openat(folder_.fd(), name_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat status {};
+        const bool foreign =
+            fd_ >= 0 ? ::fstat(fd_, &status) != 0 || status.st_uid != ::geteuid() : errno == ELOOP;
+        if (foreign) {
+            // A link, or a file that another user put there since it was cleared: it goes, and a file of our
+            // own takes its place.
+            if (fd_ >= 0)
+                ::close(fd_);
+            ::unlinkat(folder_.fd(), name_.constData(), 0);
+            fd_ = ::openat(folder_.fd(), name_.constData(),
+                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        }
+        return fd_ >= 0;
+    }
+
+    enum class Lock { Taken, HeldElsewhere, Failed };
+    Lock lockFile(const QDeadlineTimer& deadline) const {
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return Lock::Failed;
+            if (deadline.hasExpired())
+                return Lock::HeldElsewhere;
+            QThread::msleep(GuardPollMs);
+        }
+        return Lock::Taken;
+    }
+
+    bool stillAtTheName() const {
+        struct stat held {};
+        struct stat named {};
+        return ::fstat(fd_, &held) == 0 &&
+               ::fstatat(folder_.fd(), name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+               held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    const OwnFolder& folder_;
+    QByteArray name_;
     int fd_ = -1;
+    State state_ = State::NoFile;
 };
 
 #elif defined(Q_OS_WIN)
@@ -186,10 +258,11 @@ InstanceCheck::PlaceState InstanceCheck::tryPlace(const QString& place) {
     if (folder.fd() < 0)
         return PlaceState::Unusable;
     const PlaceGuard guard(folder);
-    if (folder.placeHoldsSomeoneElses())
-        LocalListener::removeLeftover(place);
+    folder.clearSomeoneElses(folder.name());
+    const bool mayRemove = guard.state() != PlaceGuard::State::Busy;
 #else
     const PlaceGuard guard(place);
+    const bool mayRemove = true;
 #endif
     if (LocalListener::answers(place, ProbeTimeoutMs))
         return PlaceState::HeldByLiveCopy;
@@ -203,6 +276,11 @@ InstanceCheck::PlaceState InstanceCheck::tryPlace(const QString& place) {
         // there now: its socket is not to be removed.
         if (LocalListener::answers(place, ProbeTimeoutMs))
             return PlaceState::HeldByLiveCopy;
+        // Another copy holds the guard past its wait: it is alive, and the name may be its socket, bound
+        // and not listening yet (the copy stopped in between). A bound socket whose owner lives is no
+        // leftover.
+        if (!mayRemove)
+            return PlaceState::HeldByLiveCopy;
         // Nobody answers there: whatever holds the name was left by a copy that died, or is something else
         // altogether. It stands in the check's way; it is no reason to refuse a start.
         LocalListener::removeLeftover(place);
@@ -215,6 +293,19 @@ InstanceCheck::PlaceState InstanceCheck::tryPlace(const QString& place) {
 }
 
 void InstanceCheck::release() {
+    if (!listener_)
+        return;
+#if defined(Q_OS_UNIX)
+    // The guard's file goes with the socket, taken away under the guard itself: a copy starting meanwhile
+    // either meets this one still answering or finds nothing at all.
+    const OwnFolder folder(listener_->place(), OwnFolder::Use::Look);
+    if (folder.fd() >= 0) {
+        PlaceGuard guard(folder);
+        listener_.reset(); // removes the socket file
+        guard.removeFile();
+        return;
+    }
+#endif
     listener_.reset(); // removes the socket file
 }
 

@@ -88,10 +88,12 @@ public:
             inode_ = entry.st_ino;
         }
         notifier_.emplace(fd_, QSocketNotifier::Read);
-        QObject::connect(&*notifier_, &QSocketNotifier::activated, [this] { dropConnections(); });
+        // The notifier and the timer are this listener's own, so each is the context of its own connection.
+        QObject::connect(&*notifier_, &QSocketNotifier::activated, &*notifier_,
+                         [this] { dropConnections(); });
         backOff_.setSingleShot(true);
         backOff_.setInterval(AcceptBackOffMs);
-        QObject::connect(&backOff_, &QTimer::timeout, [this] { notifier_->setEnabled(true); });
+        QObject::connect(&backOff_, &QTimer::timeout, &backOff_, [this] { notifier_->setEnabled(true); });
     }
 
     ~UnixListener() override {

@@ -25,15 +25,20 @@ QScreen* monitorAt(QPoint point) {
 void placeOnMonitor(QWidget* window, QScreen* monitor, Showing showing) {
     if (!monitor)
         return;
-    // A window shown again stays where the user left it, as long as its middle is on the monitor in use.
-    if (showing == Showing::Again && QGuiApplication::screenAt(window->frameGeometry().center()) == monitor)
-        return;
-    const QRect area = monitor->availableGeometry();
-    QRect placed(QPoint(), window->frameGeometry().size());
-    placed.moveCenter(area.center());
-    // Larger than the monitor, it shows its top left corner, where its title and first controls are.
-    placed.moveTopLeft(QPoint(std::max(placed.left(), area.left()), std::max(placed.top(), area.top())));
-    window->move(placed.topLeft());
+    if (const std::optional<QPoint> place = placeOnMonitorArea(window->frameGeometry(), monitor->geometry(),
+                                                               monitor->availableGeometry(), showing))
+        window->move(*place);
+}
+
+std::optional<QPoint> placeOnMonitorArea(const QRect& frame, const QRect& monitor, const QRect& available,
+                                         Showing showing) {
+    // Not the window's screen: a window on no monitor at all has a screen of Qt's all the same.
+    if (showing == Showing::Again && monitor.contains(frame.center()))
+        return std::nullopt;
+    QRect placed(QPoint(), frame.size());
+    placed.moveCenter(available.center());
+    return QPoint(std::max(available.left(), std::min(placed.left(), available.right() + 1 - frame.width())),
+                  std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - frame.height())));
 }
 
 namespace {

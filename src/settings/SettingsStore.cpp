@@ -1,18 +1,17 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/IniText.h"
+#include "settings/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <algorithm>
 #include <cerrno>
 
 #if defined(Q_OS_UNIX)
@@ -25,11 +24,15 @@ namespace numivex {
 
 namespace {
 
-const QString Section = QStringLiteral("Settings");
+QString section() {
+    return QStringLiteral("Settings");
+}
 
-// A temporary file of the store's (QSaveFile's, or the one the check below reads) that a crash left beside
-// the file is cleared on the next write, once it is this old: younger, it may be another copy's write.
-constexpr qint64 LeftoverAgeMs = 60 * 1000;
+// The most of a settings file that is read. The program writes one short line; a user's comments may make
+// the file longer, but a file past this bound is no settings file of ours. Qt's reader and the check of a
+// write each hold a few copies of the file in memory, so the bound keeps a start to some tens of megabytes
+// whatever lies at the file's name.
+constexpr qint64 MostBytes = 4 * 1024 * 1024;
 
 // Whether the process may write a file of this size. Past the limit a write fails, and the system ends the
 // process for trying unless it ignores the signal.
@@ -97,30 +100,6 @@ bool onlyTheUsersOwnOnTheWay(const QString& filePath) {
 #endif
 }
 
-// Clears what a crash between writing a temporary file and renaming it left beside the file: only plain
-// files of the running user's named as Qt names such files (the file's name, a dot, six letters).
-void removeLeftovers(const QString& filePath) {
-    const QFileInfo file(filePath);
-    const QDateTime oldest = QDateTime::currentDateTimeUtc().addMSecs(-LeftoverAgeMs);
-    const QFileInfoList candidates = file.dir().entryInfoList({file.fileName() + QStringLiteral(".??????")},
-                                                              QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& candidate : candidates) {
-        const QString tail = candidate.fileName().right(6);
-        const bool lettersOnly = std::all_of(tail.begin(), tail.end(), [](QChar c) {
-            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                   (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-        });
-        if (!lettersOnly || candidate.isSymLink() || !candidate.isFile())
-            continue;
-#if defined(Q_OS_UNIX)
-        if (candidate.ownerId() != ::geteuid())
-            continue;
-#endif
-        if (candidate.lastModified() < oldest)
-            QFile::remove(candidate.filePath());
-    }
-}
-
 // Every key of an INI file and its value, as Qt's reader reads them.
 QVariantMap keysOf(const QString& filePath) {
     const QSettings settings(filePath, QSettings::IniFormat);
@@ -136,7 +115,7 @@ QVariantMap keysOf(const QString& filePath) {
 // new text beside the file is read, since the reader reads only files.
 bool readsAsMeant(const QString& filePath, const QByteArray& changed, const QString& key,
                   const QString& value) {
-    QTemporaryFile copy(filePath + QStringLiteral(".XXXXXX"));
+    QTemporaryFile copy(wholefile::temporaryTemplate(wholefile::realPathOf(filePath)));
     if (!copy.open() || copy.write(changed) != changed.size() || !copy.flush())
         return false;
     QVariantMap after = keysOf(copy.fileName());
@@ -163,20 +142,31 @@ std::optional<QByteArray> SettingsStore::contents() const {
     if (!info.isFile())
         return std::nullopt;
     QFile file(filePath_);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || tooLarge(file.size()))
         return std::nullopt;
-    QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // No more than the bound, even where the file grew since it was measured.
+    QByteArray text = file.read(MostBytes + 1);
+    if (file.error() != QFileDevice::NoError || tooLarge(text.size()))
         return std::nullopt;
     return text;
+}
+
+bool SettingsStore::tooLarge(qint64 bytes) const {
+    if (bytes <= MostBytes)
+        return false;
+    if (!toldTooLarge_)
+        qWarning("Numivex: the settings file %s is larger than %lld bytes; it is neither read nor written.",
+                 qPrintable(QDir::toNativeSeparators(filePath_)), static_cast<long long>(MostBytes));
+    toldTooLarge_ = true;
+    return true;
 }
 
 QString SettingsStore::ReadSetting(const QString& key) const {
     // Qt's own reader, which takes no lock to read: what it reads is what the file means, at any size.
     const QFileInfo info(filePath_);
-    if (filePath_.isEmpty() || !info.isFile())
+    if (filePath_.isEmpty() || !info.isFile() || tooLarge(info.size()))
         return QString();
-    return QSettings(filePath_, QSettings::IniFormat).value(Section + QLatin1Char('/') + key).toString();
+    return QSettings(filePath_, QSettings::IniFormat).value(section() + QLatin1Char('/') + key).toString();
 }
 
 bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
@@ -184,47 +174,45 @@ bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
     const std::optional<QByteArray> text = contents();
     if (!text)
         return false;
-    const QByteArray changed = ini::withValue(*text, Section.toUtf8(), key.toUtf8(), value.toUtf8());
+    const QByteArray changed = ini::withValue(*text, section().toUtf8(), key.toUtf8(), value.toUtf8());
     if (!withinFileSizeLimit(changed.size()) || !onlyTheUsersOwnOnTheWay(filePath_))
         return false;
     if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))
         return false;
-    removeLeftovers(filePath_);
-    if (!readsAsMeant(filePath_, changed, Section + QLatin1Char('/') + key, value))
+    wholefile::removeLeftovers(wholefile::realPathOf(filePath_));
+    if (!readsAsMeant(filePath_, changed, section() + QLatin1Char('/') + key, value))
         return false;
-    // Written beside the file and renamed over it once complete: a full disk or a crash part way leaves the
-    // old file whole. No lock is taken (Qt's sync() waits on a stale lock file beside the file: see
-    // docs/architecture.md). Unbuffered, so that a write that fails is seen here; a failure in a later flush
-    // would let the commit replace the file with a cut-off copy.
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(changed) != changed.size()) {
-        file.cancelWriting();
-        return false;
-    }
+    // No lock is taken (Qt's sync() waits on a stale lock file beside the file: see docs/architecture.md).
     // Qt's reader keeps what it read of a file and takes a file of the same size and time (to the
     // millisecond) for unchanged: a rewrite of the same size gets a time of its own.
     const QDateTime previous = QFileInfo(filePath_).lastModified();
-    if (text->size() == changed.size() && previous.isValid())
-        file.setFileTime(qMax(QDateTime::currentDateTime(), previous.addMSecs(1)),
-                         QFileDevice::FileModificationTime);
-    return file.commit();
+    const QDateTime modified = text->size() == changed.size() && previous.isValid()
+                                   ? qMax(QDateTime::currentDateTime(), previous.addMSecs(1))
+                                   : QDateTime();
+    return wholefile::replace(filePath_, changed, modified);
 }
 
 QString SettingsStore::defaultFilePath() {
+    // A relative configuration folder is no configuration folder (the XDG rules say to ignore it): it would
+    // put the file in whatever folder the program was started from. Qt takes it as it is.
+    QByteArray folderName = qgetenv("XDG_CONFIG_HOME");
+    const bool configFolderUsable =
+        !folderName.isEmpty() && QDir::isAbsolutePath(QFile::decodeName(folderName));
+    if (!configFolderUsable)
+        folderName = qgetenv("HOME");
     // Qt spells a folder's name as UTF-8; a name that is no UTF-8 comes out as another name, where nothing
     // would ever be read or written.
-    QByteArray folderName = qgetenv("XDG_CONFIG_HOME");
-    if (folderName.isEmpty())
-        folderName = qgetenv("HOME");
     if (QFile::encodeName(QFile::decodeName(folderName)) != folderName) {
         qWarning("Numivex: the name of the home or configuration folder is not UTF-8; the settings are "
                  "neither read nor written.");
         return QString();
     }
     const QString application = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!configFolderUsable)
+        folder = QDir::homePath() + QStringLiteral("/.config");
+#endif
     return folder + QLatin1Char('/') + application + QLatin1Char('/') + application + QStringLiteral(".ini");
 }
 

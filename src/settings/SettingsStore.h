@@ -15,7 +15,7 @@ public:
     explicit SettingsStore(QString filePath);
 
     // The stored text as Qt's settings reader reads it, or the empty text when the key was never written or
-    // the store cannot be read.
+    // the store cannot be read (a file of more than a few megabytes is not read at all).
     QString ReadSetting(const QString& key) const;
 
     // Stores the text and puts it on disk before returning, keeping every other byte of the file. A store
@@ -32,10 +32,14 @@ public:
     static QString defaultFilePath();
 
 private:
-    // The file's bytes; empty when there is no file yet, nothing when it cannot be read.
+    // The file's bytes; empty when there is no file yet, nothing when it cannot be read or is too large.
     std::optional<QByteArray> contents() const;
 
+    // Whether a file of this size is past what the store reads; said on standard error the first time.
+    bool tooLarge(qint64 bytes) const;
+
     QString filePath_;
+    mutable bool toldTooLarge_ = false;
 };
 
 } // namespace numivex

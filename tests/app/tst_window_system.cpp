@@ -1,5 +1,10 @@
 #include "app/WindowSystem.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace numivex;
@@ -14,6 +19,9 @@ private slots:
     void x11IsAskedForAfterTheProgramsOwnArguments();
     void otherChoicesLeaveTheArgumentsAsTheyAre_data();
     void otherChoicesLeaveTheArgumentsAsTheyAre();
+    void anX11DisplayThatCannotBeOpenedIsSaidOrGivesWayToWayland_data();
+    void anX11DisplayThatCannotBeOpenedIsSaidOrGivesWayToWayland();
+    void waylandIsAskedForWhenItTakesOver();
 };
 
 void TestWindowSystem::choice_data() {
@@ -56,7 +64,7 @@ void TestWindowSystem::choice() {
     QFETCH(WindowSystem, expected);
 
     arguments.prepend(QStringLiteral("/usr/games/numivex"));
-    QCOMPARE(chooseWindowSystem(arguments, DisplayEnvironment{display, waylandDisplay, qtPlatform}),
+    QCOMPARE(chooseWindowSystem(arguments, DisplayEnvironment{display, waylandDisplay, qtPlatform, {}}),
              expected);
 }
 
@@ -92,6 +100,73 @@ void TestWindowSystem::otherChoicesLeaveTheArgumentsAsTheyAre() {
     for (int i = 0; i < 3; ++i)
         QCOMPARE(qtArguments.values()[i], argv[i]);
     QCOMPARE(qtArguments.values()[3], nullptr);
+}
+
+void TestWindowSystem::anX11DisplayThatCannotBeOpenedIsSaidOrGivesWayToWayland_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QString>("wayland"); // "answers", "missing" (no socket), "no plugin", or none
+    QTest::addColumn<WindowSystem>("expected");
+    QTest::addColumn<QString>("problem");
+
+    const QString nobody = QStringLiteral("cannot open the display :179: no X server answers there, or it "
+                                          "refused the connection");
+    const QStringList none;
+    QTest::newRow("no X server there") << none << QByteArray(":179") << "" << WindowSystem::None << nobody;
+    QTest::newRow("no display name") << none << QByteArray("bogus!!") << "" << WindowSystem::None
+                                     << "cannot open the display bogus!!: that is no display name";
+    QTest::newRow("-display names one with no server")
+        << QStringList{"-display", ":179"} << QByteArray() << "" << WindowSystem::None << nobody;
+    QTest::newRow("a Wayland display answers")
+        << none << QByteArray(":179") << "answers" << WindowSystem::Wayland << nobody;
+    QTest::newRow("WAYLAND_DISPLAY with nobody there")
+        << none << QByteArray(":179") << "missing" << WindowSystem::None << nobody;
+    QTest::newRow("a Wayland display Qt cannot show windows on")
+        << none << QByteArray(":179") << "no plugin" << WindowSystem::None << nobody;
+}
+
+void TestWindowSystem::anX11DisplayThatCannotBeOpenedIsSaidOrGivesWayToWayland() {
+    // Qt aborts on an X display it cannot open, with advice to reinstall the program.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, display);
+    QFETCH(QString, wayland);
+    QFETCH(WindowSystem, expected);
+    QFETCH(QString, problem);
+    if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X179")))
+        QSKIP("an X server runs at :179 here");
+    arguments.prepend(QStringLiteral("/usr/games/numivex"));
+
+    // Qt's Wayland plugin, as Qt would find it, or a folder without one.
+    QTemporaryDir plugins;
+    QVERIFY(QDir(plugins.path()).mkpath(QStringLiteral("platforms")));
+    if (wayland != QStringLiteral("no plugin")) {
+        QFile plugin(plugins.filePath(QStringLiteral("platforms/libqwayland-generic.so")));
+        QVERIFY(plugin.open(QIODevice::WriteOnly));
+    }
+    const QByteArray previousPluginPath = qgetenv("QT_PLUGIN_PATH");
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(plugins.path()));
+    const auto restore = qScopeGuard([&] { qputenv("QT_PLUGIN_PATH", previousPluginPath); });
+    QTemporaryDir runtime;
+    QLocalServer compositor;
+    if (wayland == QStringLiteral("answers") || wayland == QStringLiteral("no plugin"))
+        QVERIFY(compositor.listen(runtime.filePath(QStringLiteral("wayland-9"))));
+    const QByteArray waylandDisplay = wayland.isEmpty() ? QByteArray() : QByteArray("wayland-9");
+
+    const DisplayEnvironment environment{display, waylandDisplay, {}, QFile::encodeName(runtime.path())};
+    const WindowSystem chosen = chooseWindowSystem(arguments, environment);
+    QCOMPARE(chosen, WindowSystem::X11);
+    QString said;
+    QCOMPARE(reachableWindowSystem(chosen, arguments, environment, said), expected);
+    QCOMPARE(said, problem);
+}
+
+void TestWindowSystem::waylandIsAskedForWhenItTakesOver() {
+    char program[] = "numivex";
+    char* argv[] = {program, nullptr};
+    QtArguments qtArguments(1, argv, WindowSystem::Wayland);
+    QCOMPARE(qtArguments.count(), 3);
+    QCOMPARE(QByteArray(qtArguments.values()[1]), QByteArray("-platform"));
+    QCOMPARE(QByteArray(qtArguments.values()[2]), QByteArray("wayland"));
 }
 
 QTEST_GUILESS_MAIN(TestWindowSystem)

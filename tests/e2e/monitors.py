@@ -3,7 +3,8 @@ outputs has them): the main screen opens on the monitor with the pointer; the re
 message boxes, the main screen brought back and the exit screen open centred on the monitor of the screen
 they come from, wherever the pointer is; a refused second copy's box opens on the pointer's monitor. With
 the second monitor at twice the scale (QT_SCREEN_SCALE_FACTORS), a screen moved onto it takes its size at
-that scale, and back again."""
+that scale, and back again. Once a monitor is removed, the screens last shown on it come back whole on the
+monitor left."""
 
 import subprocess
 import time
@@ -218,10 +219,46 @@ def across_scales(executable, result_size):
         program.stop()
 
 
+def monitor_removed(executable):
+    """The right monitor goes while the result screen is on it, the main screen hidden behind it: Back and
+    the exit screen bring those back on the left monitor, whole, though the pointer stays on the right."""
+    point_at("right")
+    program = RunningProgram(executable)
+    try:
+        main_screen = showing_frame_with(program, "text", "Nine-digit number")
+        main_window = next(iter(visible_windows(CAPTION)))
+        expect_centred_on(main_window, "right", "the main screen, started with the pointer on the right")
+        result, result_window = reading(program, RunningProgram.find(main_screen, "text", "Nine-digit number"))
+        expect_centred_on(result_window, "right", "the result screen of the main screen")
+
+        subprocess.run(["xrandr", "--delmonitor", "right"], check=True)
+        wait_until("the right monitor to be gone", lambda: " right " not in subprocess.run(
+            ["xrandr", "--listmonitors"], capture_output=True, text=True, check=True).stdout)
+
+        # The key comes after the X server's news of the monitor: the program has had it by then.
+        activate_window(CAPTION)
+        wait_until("Back to have the focus", lambda: focused(RunningProgram.find(result, "push button", "Back")))
+        before = visible_windows()
+        xdotool("key", "Return")
+        main_screen = showing_frame_with(program, "text", "Nine-digit number")
+        expect_on(appearing(before, "the main screen again"), "left", "the main screen after Back, its monitor gone")
+
+        activate_window(CAPTION)
+        wait_until("the keyboard in the number box",
+                   lambda: focused(RunningProgram.find(main_screen, "text", "Nine-digit number")))
+        before = visible_windows()
+        close_by_keyboard(program, "push button", "Refer A Friend Now")
+        expect_on(appearing(before, "the exit screen"), "left", "the exit screen, its monitor gone")
+    finally:
+        program.stop()
+
+
 def main(executable, _base):
     set_up_monitors()
     across_scales(executable, placement(executable))
-    print("end-to-end: every screen opens on the monitor in use, and takes its size at each monitor's scale")
+    monitor_removed(executable)
+    print("end-to-end: every screen opens on the monitor in use, takes its size at each monitor's scale, and "
+          "comes back whole once its monitor is gone")
 
 
 if __name__ == "__main__":

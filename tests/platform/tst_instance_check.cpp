@@ -134,6 +134,11 @@ private slots:
     void copiesStartedTogetherLeaveExactlyOneRunning();
     void aCopyHeldUpBeforeListeningLeavesTheRunningOneAlone();
     void aCopyAtALaterPlaceRefusesTheStart();
+    void aNormalEndLeavesNothingBehind();
+    void aGuardRemovedWhileWaitedOnIsNotTrusted();
+    void aCopyStoppedBetweenBindAndListenIsNoLeftover();
+    void anotherUsersEntriesInAFolderNowOursGo_data();
+    void anotherUsersEntriesInAFolderNowOursGo();
     void everyEnvironmentFindsTheSamePlaces();
     void onlyAFolderOfOurOwnHoldsTheCheck_data();
     void onlyAFolderOfOurOwnHoldsTheCheck();
@@ -331,8 +336,10 @@ void TestInstanceCheck::copiesStartedTogetherLeaveExactlyOneRunning() {
         }
         for (auto& copy : copies)
             QVERIFY(copy->waitForFinished(10000));
-        if (!killed)
-            QVERIFY(!QFileInfo::exists(place)); // the holder let go on its way out
+        if (!killed) { // the holder let go on its way out, and left nothing
+            QVERIFY(!QFileInfo::exists(place));
+            QVERIFY(!QFileInfo::exists(place + QStringLiteral(".lock")));
+        }
     }
 }
 
@@ -410,6 +417,163 @@ void TestInstanceCheck::onlyAFolderOfOurOwnHoldsTheCheck() {
     QCOMPARE(check.take(), InstanceCheck::Outcome::Taken);
     QCOMPARE(check.heldPlace(), sharedPlace());
     QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::aNormalEndLeavesNothingBehind() {
+    // Neither the socket nor the guard's file stays once the last copy has ended, a refused copy included.
+    auto first = std::make_unique<InstanceCheck>(places());
+    QCOMPARE(first->take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+    first.reset();
+    for (const QString& name : {QStringLiteral("runtime"), QStringLiteral("shared")})
+        QCOMPARE(QDir(folder->filePath(name))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+}
+
+void TestInstanceCheck::aGuardRemovedWhileWaitedOnIsNotTrusted() {
+    // A starting copy opens the guard's file and waits on its lock; the copy holding it ends and removes
+    // the file. The lock the starter then wins is on a file no other copy can see: it must take the one at
+    // the name instead, or a third copy could hold the guard beside it.
+    const QString lock = runtimePlace() + QStringLiteral(".lock");
+    const QByteArray lockName = QFile::encodeName(lock);
+    const int ending = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(ending >= 0);
+    QVERIFY(::flock(ending, LOCK_EX | LOCK_NB) == 0);
+    struct stat old {};
+    QVERIFY(::fstat(ending, &old) == 0);
+    QProcess starter;
+    starter.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--hold-instance-check"), runtimePlace()});
+    const auto end = qScopeGuard([&] {
+        starter.closeWriteChannel();
+        starter.waitForFinished(10000);
+    });
+    QCOMPARE(readLine(starter), QStringLiteral("ready"));
+    starter.write("go\n");
+    // Wait until the starter has the file open, then end as a copy does.
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(starter.processId());
+    const auto opened = [&] {
+        for (const QFileInfo& fd : QDir(descriptors).entryInfoList(QDir::AllEntries | QDir::System)) {
+            struct stat status {};
+            if (::stat(QFile::encodeName(fd.filePath()).constData(), &status) == 0 &&
+                status.st_ino == old.st_ino && status.st_dev == old.st_dev)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(opened(), 5000);
+    QVERIFY(::unlink(lockName.constData()) == 0);
+    ::close(ending);
+    QCOMPARE(readLine(starter), QStringLiteral("taken"));
+    // The guard the starter took is the file at the name, made anew (its number may be the old one's again).
+    QVERIFY(QFileInfo::exists(lock));
+}
+
+void TestInstanceCheck::aCopyStoppedBetweenBindAndListenIsNoLeftover() {
+    // A copy stopped (a debugger, swapping) after binding its socket and before listening on it, holding the
+    // guard: nobody answers there yet, but its owner lives, and the name is not to be taken from it.
+    const QByteArray lockName = QFile::encodeName(runtimePlace() + QStringLiteral(".lock"));
+    const int guard = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(guard >= 0);
+    QVERIFY(::flock(guard, LOCK_EX | LOCK_NB) == 0);
+    const int stopped = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(runtimePlace());
+    QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    QVERIFY(::bind(stopped, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    struct stat bound {};
+    QVERIFY(::lstat(native.constData(), &bound) == 0);
+
+    InstanceCheck second(places());
+    QCOMPARE(second.take(), InstanceCheck::Outcome::HeldByLiveCopy);
+    struct stat after {};
+    QVERIFY(::lstat(native.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, bound.st_ino); // still the stopped copy's socket
+
+    // The stopped copy goes on, listens and lets go of the guard: it is the one copy.
+    QVERIFY(::listen(stopped, 4) == 0);
+    ::close(guard);
+    QCOMPARE(InstanceCheck(places()).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+    ::close(stopped);
+}
+
+void TestInstanceCheck::anotherUsersEntriesInAFolderNowOursGo_data() {
+    QTest::addColumn<QString>("atSocket"); // what another user left at the socket's name: "", "folder",
+                                           // "full folder", "file"
+    QTest::addColumn<QString>("atLock");   // and at the lock's name: "", "file"
+    QTest::newRow("a folder at the socket's name") << "folder"
+                                                   << "";
+    QTest::newRow("a folder with something in it") << "full folder"
+                                                   << "";
+    QTest::newRow("a file at the socket's name") << "file"
+                                                 << "";
+    QTest::newRow("a 0644 file at the lock's name") << ""
+                                                    << "file";
+    QTest::newRow("both") << "full folder"
+                          << "file";
+}
+
+void TestInstanceCheck::anotherUsersEntriesInAFolderNowOursGo() {
+    // The user's shared folder was once open to everyone (0777), and another user left things in it. The
+    // check runs as an ordinary user (54321), whom the other user's (54322) permissions do stop.
+    QFETCH(QString, atSocket);
+    QFETCH(QString, atLock);
+    if (::geteuid() != 0)
+        QSKIP("only root can play two other users");
+    constexpr uid_t User = 54321;
+    constexpr uid_t Other = 54322;
+    const QString shared = folder->filePath(QStringLiteral("shared"));
+    QVERIFY(::chmod(QFile::encodeName(folder->path()).constData(), 0711) == 0);
+    QVERIFY(::chown(QFile::encodeName(shared).constData(), User, User) == 0);
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+    const auto give = [&](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), Other, Other) == 0;
+    };
+    if (atSocket == QStringLiteral("file")) {
+        writeFile(sharedPlace(), "x");
+        QVERIFY(give(sharedPlace()));
+    } else if (!atSocket.isEmpty()) {
+        QVERIFY(QDir().mkpath(sharedPlace()));
+        if (atSocket == QStringLiteral("full folder")) {
+            writeFile(sharedPlace() + QStringLiteral("/inside"), "x");
+            QVERIFY(give(sharedPlace() + QStringLiteral("/inside")));
+        }
+        QVERIFY(::chmod(QFile::encodeName(sharedPlace()).constData(), 0755) == 0);
+        QVERIFY(give(sharedPlace()));
+    }
+    const QString lock = sharedPlace() + QStringLiteral(".lock");
+    if (!atLock.isEmpty()) {
+        writeFile(lock, {});
+        QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0644) == 0);
+        QVERIFY(give(lock));
+    }
+
+    const auto takeAsTheUser = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(User) != 0 || ::setuid(User) != 0)
+                ::_exit(9);
+            InstanceCheck check({sharedPlace()});
+            ::_exit(int(check.take())); // holding it until the test's next look: no release on _exit
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    QCOMPARE(takeAsTheUser(), int(InstanceCheck::Outcome::Taken));
+    struct stat status {};
+    QVERIFY(::lstat(QFile::encodeName(sharedPlace()).constData(), &status) == 0);
+    QVERIFY(S_ISSOCK(status.st_mode));
+    QCOMPARE(status.st_uid, User);
+    QVERIFY(::lstat(QFile::encodeName(lock).constData(), &status) == 0);
+    QCOMPARE(status.st_uid, User);
+    QVERIFY(::stat(QFile::encodeName(shared).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0700));
+    // The next start finds the place as a copy that died left it, and takes it.
+    QCOMPARE(takeAsTheUser(), int(InstanceCheck::Outcome::Taken));
 }
 
 void TestInstanceCheck::aFolderOfOursThatOthersMayWriteInIsSetRight_data() {
@@ -522,6 +686,7 @@ void TestInstanceCheck::everyPathLengthKeepsToOneCopy() {
         QCOMPARE(InstanceCheck({roundabout}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
     first.reset();
     QVERIFY(!existsInFolder(place)); // let go on the way out
+    QVERIFY(!existsInFolder(place + QStringLiteral(".lock")));
     InstanceCheck next({place});
     QCOMPARE(next.take(), InstanceCheck::Outcome::Taken);
     QCOMPARE(next.heldPlace(), place);

@@ -1,13 +1,16 @@
 #include "RestrictedFolders.h"
 #include "settings/SettingsStore.h"
+#include "settings/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
@@ -53,6 +56,8 @@ private slots:
     void valueIsReadAsQtReadsIt_data();
     void valueIsReadAsQtReadsIt();
     void aFileOfAnySizeIsReadAsQtReadsIt();
+    void aFileTooLargeIsNeitherReadNorWritten_data();
+    void aFileTooLargeIsNeitherReadNorWritten();
     void writeKeepsEverythingElseOfTheFile_data();
     void writeKeepsEverythingElseOfTheFile();
     void nothingBesideTheFileHoldsTheWriteUp_data();
@@ -67,8 +72,11 @@ private slots:
     void whatAnotherUserOwnsIsNotReplaced_data();
     void whatAnotherUserOwnsIsNotReplaced();
     void aLinkOfTheUsersOwnToTheirOwnFileIsFollowed();
-    void leftoverTemporaryFilesGoOnTheNextWrite();
+    void onlyTheStoresOwnLeftoversGoOnTheNextWrite_data();
+    void onlyTheStoresOwnLeftoversGoOnTheNextWrite();
     void aHomeNotInUtf8IsSaidAndLeftAlone();
+    void aRelativeConfigurationFolderIsIgnored_data();
+    void aRelativeConfigurationFolderIsIgnored();
     void qtsOwnWriteStillWaitsOnAStaleLock();
 
 private:
@@ -334,6 +342,45 @@ void TestSettingsStore::aFileOfAnySizeIsReadAsQtReadsIt() {
     QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QStringLiteral("2026-01-01"));
     QVERIFY(store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
     QCOMPARE(fileContents(storePath()), "[Settings]\nDuration=2026-12-12\n" + comment);
+}
+
+void TestSettingsStore::aFileTooLargeIsNeitherReadNorWritten_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("used");
+    constexpr qint64 Bound = 4 * 1024 * 1024;
+    QTest::newRow("at the bound") << Bound << true;
+    QTest::newRow("a byte past the bound") << Bound + 1 << false;
+    QTest::newRow("three gigabytes") << qint64(3) * 1024 * 1024 * 1024 << false;
+}
+
+void TestSettingsStore::aFileTooLargeIsNeitherReadNorWritten() {
+    // Read whole, a file of gigabytes would take the memory of every start; past the bound it is taken as
+    // one whose date cannot be read, said once, and left as it is. Past the bound the file is sparse.
+    QFETCH(qint64, size);
+    QFETCH(bool, used);
+    const QByteArray head = "[Settings]\nDuration=2026-01-01\n; ";
+    constexpr qint64 Written = 4 * 1024 * 1024;
+    writeStore(head + QByteArray(qMin(size, Written) - head.size() - 1, 'x') + "\n");
+    if (!QFile::resize(storePath(), size))
+        QSKIP("this file system holds no file of that size");
+
+    SettingsStore store(storePath());
+    if (!used) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Numivex: the settings file %1 is larger than 4194304 "
+                                                       "bytes; it is neither read nor written.")
+                                            .arg(storePath())));
+    }
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), used ? QStringLiteral("2026-01-01") : QString());
+    QCOMPARE(store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")), used);
+    QVERIFY2(clock.elapsed() < PromptMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(QFileInfo(storePath()).size(), size);
+    QFile file(storePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(head.size()), used ? QByteArray(head).replace("2026-01-01", "2026-12-12") : head);
 }
 
 void TestSettingsStore::writeKeepsEverythingElseOfTheFile_data() {
@@ -616,29 +663,55 @@ void TestSettingsStore::aLinkOfTheUsersOwnToTheirOwnFileIsFollowed() {
     QCOMPARE(fileContents(elsewhere), QByteArray("[Settings]\nDuration=2026-12-12\n"));
 }
 
-void TestSettingsStore::leftoverTemporaryFilesGoOnTheNextWrite() {
-    // A crash between a write's temporary file and its rename leaves a whole copy of the file beside it.
+void TestSettingsStore::onlyTheStoresOwnLeftoversGoOnTheNextWrite_data() {
+    QTest::addColumn<QString>("name"); // "<made>": as the store names its temporary files
+    QTest::addColumn<bool>("old");     // past the age at which no copy can be writing it any more
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("a leftover of the store's") << "<made>" << true << true;
+    QTest::newRow("a leftover of the store's, spelt out")
+        << "NumivexApp.ini.numivex-tmp-AbC123" << true << true;
+    QTest::newRow("a young one of the store's") << "<made>" << false << false;
+    QTest::newRow("the user's backup") << "NumivexApp.ini.backup" << true << false;
+    QTest::newRow("the user's sample") << "NumivexApp.ini.sample" << true << false;
+    QTest::newRow("the user's backup in other case") << "numivexapp.ini.backup" << true << false;
+    QTest::newRow("six letters of the user's") << "NumivexApp.ini.AbCdEf" << true << false;
+    QTest::newRow("the mark in other case") << "NumivexApp.ini.NUMIVEX-TMP-AbC123" << true << false;
+    QTest::newRow("the mark and seven more") << "NumivexApp.ini.numivex-tmp-AbC1234" << true << false;
+    QTest::newRow("the mark and five more") << "NumivexApp.ini.numivex-tmp-AbC12" << true << false;
+    QTest::newRow("the mark and a dot") << "NumivexApp.ini.numivex-tmp-AbC.12" << true << false;
+    QTest::newRow("the mark beside another file") << "notes.txt.numivex-tmp-AbC123" << true << false;
+    QTest::newRow("another file") << "notes.txt" << true << false;
+}
+
+void TestSettingsStore::onlyTheStoresOwnLeftoversGoOnTheNextWrite() {
+    // A crash between a write's temporary file and its rename leaves a whole copy of the file beside it;
+    // what else lies beside the file is the user's, whatever its name.
+    QFETCH(QString, name);
+    QFETCH(bool, old);
+    QFETCH(bool, removed);
     writeStore("[Settings]\nDuration=2026-01-01\n");
-    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
-    const auto leave = [&](const QString& name, const QDateTime& time) {
-        QFile file(folder->filePath(QStringLiteral("NumivexApp/") + name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Settings]\nDuration=2025-01-01\n; " + QByteArray(1000, 'x') + "\n");
-        QVERIFY(file.flush());
-        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
-    };
-    leave(QStringLiteral("NumivexApp.ini.AbCdEf"), longAgo);
-    leave(QStringLiteral("NumivexApp.ini.xyzXYZ"), longAgo);
-    // Not the store's: other names, and one so young that another copy may be writing it right now.
-    leave(QStringLiteral("NumivexApp.ini.bak123"), longAgo);
-    leave(QStringLiteral("NumivexApp.ini.backup"), QDateTime::currentDateTime());
-    leave(QStringLiteral("notes.txt"), longAgo);
+    if (name == QStringLiteral("<made>")) {
+        QTemporaryFile made(wholefile::temporaryTemplate(storePath()));
+        made.setAutoRemove(false);
+        QVERIFY(made.open());
+        name = QFileInfo(made.fileName()).fileName();
+    }
+    QFile file(folder->filePath(QStringLiteral("NumivexApp/") + name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Settings]\nDuration=2025-01-01\n; " + QByteArray(1000, 'x') + "\n");
+    QVERIFY(file.flush());
+    const QDateTime time = old ? QDateTime::currentDateTime().addSecs(-3600) : QDateTime::currentDateTime();
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    file.close();
 
     QVERIFY(
         SettingsStore(storePath()).WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
-    QCOMPARE(QDir(storeFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{QStringLiteral("NumivexApp.ini"), QStringLiteral("NumivexApp.ini.backup"),
-                          QStringLiteral("NumivexApp.ini.bak123"), QStringLiteral("notes.txt")}));
+    QCOMPARE(QFileInfo::exists(file.fileName()), !removed);
+    QStringList expected{QStringLiteral("NumivexApp.ini")};
+    if (!removed)
+        expected.append(name);
+    expected.sort();
+    QCOMPARE(QDir(storeFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 void TestSettingsStore::aHomeNotInUtf8IsSaidAndLeftAlone() {
@@ -664,6 +737,46 @@ void TestSettingsStore::aHomeNotInUtf8IsSaidAndLeftAlone() {
     // Nothing was made, neither in the home folder nor in the folder Qt's spelling of its name names.
     QVERIFY(::rmdir(home.constData()) == 0); // empty
     QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
+}
+
+void TestSettingsStore::aRelativeConfigurationFolderIsIgnored_data() {
+    QTest::addColumn<QString>("config");   // XDG_CONFIG_HOME
+    QTest::addColumn<QString>("expected"); // the folder the file goes in, "<home>" for the home folder
+    QTest::newRow("a plain name") << "relcfg"
+                                  << "<home>/.config";
+    QTest::newRow("from here") << "./relcfg"
+                               << "<home>/.config";
+    QTest::newRow("from above") << "../relcfg"
+                                << "<home>/.config";
+    QTest::newRow("unset") << ""
+                           << "<home>/.config";
+    QTest::newRow("a whole path") << "<home>/cfg"
+                                  << "<home>/cfg";
+}
+
+void TestSettingsStore::aRelativeConfigurationFolderIsIgnored() {
+    // The XDG rules: a relative XDG_CONFIG_HOME is ignored; taken as it is, it would put the file in
+    // whatever folder the program was started from.
+    QFETCH(QString, config);
+    QFETCH(QString, expected);
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", previousHome);
+        if (previousConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", previousConfig);
+    });
+    const QString home = folder->path();
+    qputenv("HOME", QFile::encodeName(home));
+    if (config.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.replace(QStringLiteral("<home>"), home)));
+    QCOMPARE(SettingsStore::defaultFilePath(),
+             expected.replace(QStringLiteral("<home>"), home) +
+                 QStringLiteral("/tst_settings_store/tst_settings_store.ini"));
 }
 
 void TestSettingsStore::qtsOwnWriteStillWaitsOnAStaleLock() {
