@@ -10,6 +10,7 @@ test guards, or a change that makes no difference (an equivalent mutant).
     python3 scripts/mutation-check.py src/settings/IniText.cpp          # these files
     python3 scripts/mutation-check.py --since main~3                     # the .cpp files changed since a commit
     python3 scripts/mutation-check.py --sample 40 --seed 7 src/kit/*.cpp # a random sample of the mutants
+    python3 scripts/mutation-check.py --replay earlier-run.log           # the faults a run missed, again
 
 Tests: the Qt Test executables (CTest label `unit`) whose sources name the file's class or include its
 header run first, and the run stops at the first failure; a mutant they all pass is then tried against
@@ -163,6 +164,30 @@ def mutants_of_line(path, number, line):
     return found
 
 
+MISSED_LINE = re.compile(r"MISSED: (\S+):(\d+) \[([^\]]+)\] (.*?)  ->  (.*)$")
+
+
+def replayed(log):
+    """The faults a previous run reported missed, found again by their line's text (the nearest line that
+    reads the same, as lines may have moved since); a line that no longer exists is said and skipped."""
+    found = []
+    for entry in Path(log).read_text(encoding="utf-8").splitlines():
+        match = MISSED_LINE.search(entry)
+        if not match:
+            continue
+        path, number, kind, original, changed = match.groups()
+        lines = (ROOT / path).read_text(encoding="utf-8").split("\n") if (ROOT / path).exists() else []
+        same = [i for i, line in enumerate(lines) if line.strip() == original]
+        if not same:
+            print(f"mutation-check: {path}:{number} reads differently now; not tried: {original}", file=sys.stderr)
+            continue
+        index = min(same, key=lambda i: abs(i + 1 - int(number)))
+        line = lines[index]
+        indent = line[:len(line) - len(line.lstrip())]
+        found.append(Mutant(Path(path), index + 1, line, indent + changed, kind))
+    return found
+
+
 def mutants_of(path):
     text = (ROOT / path).read_text(encoding="utf-8")
     found = []
@@ -311,18 +336,27 @@ def main():
     parser.add_argument("--seed", type=int, default=1, help="the random draw's seed (default 1)")
     parser.add_argument("--timeout", type=float, default=300, help="seconds for one mutant's build or tests")
     parser.add_argument("--list", action="store_true", help="list the mutants and change nothing")
+    parser.add_argument("--replay", metavar="LOG",
+                        help="try again the faults that a previous run's output (LOG) reports missed")
     args = parser.parse_args()
 
     restorer = Restorer()
     restorer.recover_from_killed_run()
 
-    if args.since:
-        paths = changed_since(args.since)
+    if args.replay:
+        mutants = replayed(args.replay)
+        paths = sorted({mutant.path for mutant in mutants})
     else:
-        paths = [Path(os.path.relpath(Path(f).resolve(), ROOT)) for f in args.files]
-    if not paths:
-        parser.error("no source files: name them, or give --since COMMIT")
-    mutants = [mutant for path in paths for mutant in mutants_of(path)]
+        if args.since:
+            paths = changed_since(args.since)
+        else:
+            paths = [Path(os.path.relpath(Path(f).resolve(), ROOT)) for f in args.files]
+        if not paths:
+            parser.error("no source files: name them, or give --since COMMIT")
+        mutants = [mutant for path in paths for mutant in mutants_of(path)]
+    if not mutants:
+        print("mutation-check: no fault to plant", file=sys.stderr)
+        return 2
     if args.sample and args.sample < len(mutants):
         mutants = sorted(random.Random(args.seed).sample(mutants, args.sample),
                          key=lambda m: (str(m.path), m.line))

@@ -4,6 +4,7 @@ reports the faults its test misses and not those it catches, leaves the tree as 
 after Ctrl+C, and at the next start after being killed outright), and refuses to touch a changed file."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -126,6 +127,21 @@ def main():
         check(len(summary) == 1 and f"{len(missed)} missed" in summary[0],
               f"the summary counts the missed faults ({summary})")
         check(state(root) == before, "the tree is as it was after a whole run")
+
+        # The missed faults tried again from the run's output, after a line was added above them.
+        log = root.parent / (root.name + "-run.log")
+        log.write_text(result.stdout)
+        source.write_text("// clamp\n" + CALC)
+        git(root, "-c", "user.name=check", "-c", "user.email=check@localhost", "commit", "-qam", "a line")
+        moved = state(root)
+        again = mutation_check(root, "--replay", str(log))
+        # Each one line lower than before.
+        one_up = lambda line: re.sub(r"\.cpp:(\d+) ", lambda m: f".cpp:{int(m.group(1)) - 1} ", line)
+        missed_again = [one_up(line.split(": ", 1)[1]) for line in again.stdout.splitlines() if "MISSED" in line]
+        check(missed_again and missed_again == [line.split(": ", 1)[1] for line in missed],
+              f"--replay tries the same faults again where their lines are now ({missed_again})")
+        check(state(root) == moved, "the tree is as it was after a replay")
+        before = moved
 
         # A changed file is refused, and left as the user has it.
         source.write_text(CALC + "// mine\n")
