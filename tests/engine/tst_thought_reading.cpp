@@ -27,6 +27,7 @@ private slots:
     void nonDigitEntriesAreNotReadable_data();
     void nonDigitEntriesAreNotReadable();
     void lookupOutsideTheTableThrows();
+    void onlyTheEntrysOwnCharactersCount();
 };
 
 void TestThoughtReading::tableIsEmptyUntilFilled() {
@@ -270,6 +271,17 @@ void TestThoughtReading::lookupOutsideTheTableThrows() {
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, table.reading(-1));
     QCOMPARE(QString::fromStdString(table.reading(48)),
              QStringLiteral(" Of a dressing room, private place, health, remote news"));
+}
+
+void TestThoughtReading::onlyTheEntrysOwnCharactersCount() {
+    // An entry shorter than nine characters is not read, whatever follows it in memory: here a ninth digit.
+    const std::u16string text = u"123456789";
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        const std::u16string_view shorter(text.data(), length);
+        QVERIFY2(!HasNineLeadingDigits(shorter), qPrintable(QString::number(length)));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Compute_ReadingNumber(shorter));
+    }
+    QCOMPARE(Compute_ReadingNumber(text), 48);
 }
 
 QTEST_APPLESS_MAIN(TestThoughtReading)
