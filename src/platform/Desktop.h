@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QKeyCombination>
 #include <QString>
 
 namespace numivex {
@@ -34,8 +35,8 @@ public:
     // Takes the per-user instance lock; false when another running copy holds it.
     virtual bool acquireInstanceLock() = 0;
 
-    // Whether a screen reader may be taking keys for itself now (its own commands on the keypad).
-    virtual bool screenReaderListens() = 0;
+    // Whether a screen reader may be taking this key for itself now (one of its own commands).
+    virtual bool screenReaderTakes(QKeyCombination key) = 0;
 
     // Ends the process at once with the given exit code.
     virtual void endProcess(int exitCode) = 0;

@@ -29,7 +29,7 @@ public:
     void seedRandom() override;
     float drawRandom() override;
     bool acquireInstanceLock() override;
-    bool screenReaderListens() override;
+    bool screenReaderTakes(QKeyCombination key) override;
     [[noreturn]] void endProcess(int exitCode) override;
 
     // Runs on every message box before it opens (the keyboard focus ring of the layers above).

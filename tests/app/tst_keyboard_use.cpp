@@ -70,6 +70,8 @@ private slots:
     void leavingTheMenusGivesTheKeyboardBack();
     void screenReaderCommandsHandedOnLatePressNothing_data();
     void screenReaderCommandsHandedOnLatePressNothing();
+    void keysNoScreenReaderTakesWork_data();
+    void keysNoScreenReaderTakesWork();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen_data();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen();
 
@@ -375,7 +377,7 @@ void TestKeyboardUse::screenReaderCommandsHandedOnLatePressNothing() {
     QCoreApplication::processEvents();
     const QStringList before = outcome();
     const QString textBefore = focused->property("text").toString();
-    fixture->desktop.screenReaderListening = true;
+    fixture->desktop.keysScreenReaderTakes = {QKeyCombination(key.modifiers, key.key)};
 
     press(focused, key);
 
@@ -383,6 +385,68 @@ void TestKeyboardUse::screenReaderCommandsHandedOnLatePressNothing() {
     QCOMPARE(outcome(), before);
     QCOMPARE(QApplication::focusWidget(), focused);
     QCOMPARE(focused->property("text").toString(), textBefore);
+}
+
+void TestKeyboardUse::keysNoScreenReaderTakesWork_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<X11Key>("key");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("text");
+    const X11Key plus = keypad(Qt::Key_Plus, QStringLiteral("+"));
+    const X11Key minus = keypad(Qt::Key_Minus, QStringLiteral("-"));
+    const X11Key times = keypad(Qt::Key_Asterisk, QStringLiteral("*"));
+    const X11Key divide = keypad(Qt::Key_Slash, QStringLiteral("/"));
+    QTest::newRow("main, number box, keypad Enter")
+        << "main"
+        << "txtNumber" << KeypadEnter << QStringList{visible("frmDisplay")} << QString();
+    QTest::newRow("result, Exit, keypad Enter")
+        << "result"
+        << "cmdExit" << KeypadEnter << QStringList{visible("frmNagScreen2")} << QString();
+    QTest::newRow("exit, Exit, keypad Enter")
+        << "exit"
+        << "cmdClose" << KeypadEnter << QStringList{QStringLiteral("end: 0"), visible("")} << QString();
+    QTest::newRow("exit, friend's address, keypad plus")
+        << "exit"
+        << "txtFriendEmail" << plus << QStringList{visible("frmNagScreen2")} << "ann+";
+    QTest::newRow("exit, own name, keypad minus")
+        << "exit"
+        << "txtName" << minus << QStringList{visible("frmNagScreen2")} << "ann-";
+    QTest::newRow("exit, own address, keypad times")
+        << "exit"
+        << "txtEmail" << times << QStringList{visible("frmNagScreen2")} << "ann*";
+    QTest::newRow("exit, friend's name, keypad divide")
+        << "exit"
+        << "txtFriendName" << divide << QStringList{visible("frmNagScreen2")} << "ann/";
+}
+
+// A screen reader listens (in its laptop layout: for keys other than these), and the keys it leaves alone
+// work as they do without one: keypad Enter is Enter, the keypad's signs type.
+void TestKeyboardUse::keysNoScreenReaderTakesWork() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(X11Key, key);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, text);
+    QWidget* window = fixture->bringUp(screen);
+    auto* focused = window->findChild<QWidget*>(control);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (auto* field = qobject_cast<QLineEdit*>(focused); field && !text.isEmpty())
+        prepareField(field, QStringLiteral("ann"), 3);
+    for (Qt::Key other : {Qt::Key_Enter, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash})
+        if (other != key.key)
+            fixture->desktop.keysScreenReaderTakes.append(QKeyCombination(Qt::KeypadModifier, other));
+    // The same key with a modifier held is another command of the screen reader's.
+    fixture->desktop.keysScreenReaderTakes.append(
+        QKeyCombination(key.modifiers | Qt::ShiftModifier, key.key));
+
+    press(focused, key);
+
+    QTRY_COMPARE(outcome(), expected);
+    if (!text.isEmpty())
+        QCOMPARE(focused->property("text").toString(), text);
 }
 
 void TestKeyboardUse::closingAReadingScreenHandsTheKeyboardToTheExitScreen_data() {

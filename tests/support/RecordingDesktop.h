@@ -27,7 +27,7 @@ public:
     void seedRandom() override { ++seedCount; }
     float drawRandom() override;
     bool acquireInstanceLock() override { return instanceLockFree; }
-    bool screenReaderListens() override { return screenReaderListening; }
+    bool screenReaderTakes(QKeyCombination key) override { return keysScreenReaderTakes.contains(key); }
     void endProcess(int exitCode) override;
 
     QStringList messageTexts() const;
@@ -49,7 +49,9 @@ public:
     QList<float> draws; // used in order; 0 once they run out
     int seedCount = 0;
     bool instanceLockFree = true;
-    bool screenReaderListening = false;
+    // The keys a listening screen reader takes for itself (none: no screen reader, or one that takes other
+    // keys).
+    QList<QKeyCombination> keysScreenReaderTakes;
 };
 
 } // namespace numivex::testing
