@@ -68,6 +68,8 @@ private slots:
     void keysAScreenReaderTakesPressNothing();
     void leavingTheMenusGivesTheKeyboardBack_data();
     void leavingTheMenusGivesTheKeyboardBack();
+    void menusSwitchWithoutTheFocusLeavingThem_data();
+    void menusSwitchWithoutTheFocusLeavingThem();
     void screenReaderCommandsHandedOnLatePressNothing_data();
     void screenReaderCommandsHandedOnLatePressNothing();
     void keysNoScreenReaderTakesWork_data();
@@ -334,6 +336,42 @@ void TestKeyboardUse::leavingTheMenusGivesTheKeyboardBack() {
         press(keyboardTarget(), typed('7'));
         QCOMPARE(box->text(), QStringLiteral("7"));
     }
+}
+
+void TestKeyboardUse::menusSwitchWithoutTheFocusLeavingThem_data() {
+    QTest::addColumn<QList<X11Key>>("keys");
+    QTest::addColumn<QString>("menu");
+    const X11Key f10 = plain(Qt::Key_F10);
+    const X11Key right = plain(Qt::Key_Right);
+    const X11Key left = plain(Qt::Key_Left);
+    QTest::newRow("F10, Right") << QList<X11Key>{f10, right} << "Help";
+    QTest::newRow("F10, Right, Left") << QList<X11Key>{f10, right, left} << "File";
+    QTest::newRow("Alt+F, Right") << QList<X11Key>{alt('f'), right} << "Help";
+}
+
+// While one menu closes and the next opens the keyboard stays in the menus: a screen reader would announce
+// any control it passed through.
+void TestKeyboardUse::menusSwitchWithoutTheFocusLeavingThem() {
+    QFETCH(QList<X11Key>, keys);
+    QFETCH(QString, menu);
+    QWidget* window = fixture->bringUp(QStringLiteral("main"));
+    auto* control = window->findChild<QWidget*>(QStringLiteral("txtNumber"));
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QWidgetList focused;
+    const QMetaObject::Connection recording = connect(
+        qApp, &QApplication::focusChanged, this, [&focused](QWidget*, QWidget* now) { focused.append(now); });
+
+    for (const X11Key& key : keys) {
+        press(keyboardTarget(), key);
+        QTest::qWait(50); // the menu bar's queued work after each key
+        // Where the keyboard returns whenever a menu closes, and what a screen reader then announces.
+        QVERIFY(QApplication::focusWidget() != control);
+    }
+
+    disconnect(recording);
+    QVERIFY2(!focused.contains(control), "the keyboard went back to the number box between the menus");
+    QCOMPARE(outcome(), (QStringList{QStringLiteral("menu: ") + menu, visible("frmMain")}));
 }
 
 void TestKeyboardUse::screenReaderCommandsHandedOnLatePressNothing_data() {
