@@ -180,8 +180,13 @@ void TestKeyboardUse::enterEscAndSpaceOnEveryScreen_data() {
     QTest::newRow("exit, visit check box, Space")
         << "exit"
         << "Check1" << Space << QStringList{opened("home-page"), visible("frmNagScreen2")};
-    QTest::newRow("exit, visit check box, Enter") << "exit"
-                                                  << "Check1" << Return << toExitScreen;
+    // Screen readers meet it as a link, which Enter follows.
+    QTest::newRow("exit, visit check box, Enter")
+        << "exit"
+        << "Check1" << Return << QStringList{opened("home-page"), visible("frmNagScreen2")};
+    QTest::newRow("exit, visit check box, keypad Enter")
+        << "exit"
+        << "Check1" << KeypadEnter << QStringList{opened("home-page"), visible("frmNagScreen2")};
     QTest::newRow("exit, name field, Enter") << "exit"
                                              << "txtName" << Return << toExitScreen;
     QTest::newRow("exit, address field, keypad Enter") << "exit"
