@@ -16,7 +16,8 @@ Program::Program(Desktop& desktop, SettingsStore& settings)
     // Before any window or message box exists, so that screen readers meet each as what it is. Qt's list of
     // accessibility factories is process-wide; a second run of the program in one process adds nothing.
     installAccessibleInterfaces();
-    screenReaderKeys_ = keepScreenReaderKeys([this] { return desktop_.screenReaderListens(); });
+    screenReaderKeys_ =
+        keepScreenReaderKeys([this](QKeyCombination key) { return desktop_.screenReaderTakes(key); });
 }
 
 Program::~Program() = default;

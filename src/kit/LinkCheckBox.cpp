@@ -1,5 +1,7 @@
 #include "kit/LinkCheckBox.h"
 
+#include <QKeyEvent>
+
 namespace numivex {
 
 SpokenNotice::SpokenNotice(QWidget* parent) : QWidget(parent) {
@@ -23,6 +25,18 @@ LinkCheckBox::LinkCheckBox(const QString& caption, QWidget* parent)
 
 void LinkCheckBox::tellUsed(const QString& what) {
     notice_->say(what);
+}
+
+void LinkCheckBox::keyPressEvent(QKeyEvent* event) {
+    // Screen readers announce it as a link, and Enter is what follows a link.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && held == Qt::NoModifier &&
+        !event->isAutoRepeat()) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QCheckBox::keyPressEvent(event);
 }
 
 bool LinkCheckBox::hitButton(const QPoint& position) const {

@@ -14,9 +14,10 @@ public:
     void say(const QString& text);
 };
 
-// A check box that acts as a link: a click (or Space) opens a page, and its handler unticks it at once. It
-// takes a click anywhere in its place, not only on the box and the text. Screen readers meet it as what it
-// does, a link named by its caption (kit/Accessibility), and hear what came of using it (tellUsed).
+// A check box that acts as a link: a click (or Space, or Enter as on a link) opens a page, and its handler
+// unticks it at once. It takes a click anywhere in its place, not only on the box and the text. Screen
+// readers meet it as what it does, a link named by its caption (kit/Accessibility), and hear what came of
+// using it (tellUsed).
 class LinkCheckBox final : public QCheckBox {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
 
 protected:
     bool hitButton(const QPoint& position) const override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -46,6 +46,10 @@ private:
     void openFirstMenu() {
         for (QAction* action : bar_->actions()) {
             if (action->menu() && action->isEnabled() && action->isVisible()) {
+                // The bar holds the keyboard while its menus are open, as after an access key: when one menu
+                // closes for the next, the keyboard stays on the bar instead of passing through the control,
+                // which a screen reader would announce.
+                bar_->setFocus(Qt::MenuBarFocusReason);
                 bar_->setActiveAction(action);
                 highlightFirstEntry(action->menu());
                 return;

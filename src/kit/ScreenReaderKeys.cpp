@@ -35,29 +35,29 @@ bool isScreenReaderKey(const QObject* receiver, const QEvent* event) {
 class ScreenReaderKeys final : public QObject {
     Q_OBJECT
 public:
-    explicit ScreenReaderKeys(std::function<bool()> listens) : listens_(std::move(listens)) {
+    explicit ScreenReaderKeys(std::function<bool(QKeyCombination)> takes) : takes_(std::move(takes)) {
         qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (isScreenReaderKey(watched, event))
-            return listens_();
+            return takes_(static_cast<const QKeyEvent*>(event)->keyCombination());
         // Asked at every key, so that a screen reader started during the run is known before its first
         // command arrives (the answer may come later than the question).
         if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-            listens_();
+            takes_(static_cast<const QKeyEvent*>(event)->keyCombination());
         return false;
     }
 
 private:
-    std::function<bool()> listens_;
+    std::function<bool(QKeyCombination)> takes_;
 };
 
 } // namespace
 
-std::unique_ptr<QObject> keepScreenReaderKeys(std::function<bool()> listens) {
-    return std::make_unique<ScreenReaderKeys>(std::move(listens));
+std::unique_ptr<QObject> keepScreenReaderKeys(std::function<bool(QKeyCombination)> takes) {
+    return std::make_unique<ScreenReaderKeys>(std::move(takes));
 }
 
 } // namespace numivex

@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #endif
@@ -34,14 +35,37 @@ void askWithoutWaiting(QObject* owner, const QDBusConnection& bus, const QDBusMe
     });
 }
 
-bool holdsAnything(const QVariant& array) {
+// The registry's list of keystroke listeners: a(souua(iisi)u(bbb)), the last part missing in older
+// registries (and always false in newer ones, so it is not read).
+QList<KeystrokeListener> listenersIn(const QVariant& array) {
+    QList<KeystrokeListener> listeners;
     if (!array.canConvert<QDBusArgument>())
-        return false;
+        return listeners;
     const auto list = array.value<QDBusArgument>();
     list.beginArray();
-    const bool any = !list.atEnd();
+    while (!list.atEnd()) {
+        KeystrokeListener listener;
+        QString busName;
+        QDBusObjectPath path;
+        quint32 device = 0;
+        list.beginStructure();
+        list >> busName >> path >> device >> listener.eventTypes;
+        list.beginArray();
+        while (!list.atEnd()) {
+            ListenedKey key;
+            int unused = 0;
+            list.beginStructure();
+            list >> key.keycode >> key.keysym >> key.keystring >> unused;
+            list.endStructure();
+            listener.keys.append(key);
+        }
+        list.endArray();
+        list >> listener.modifiers;
+        list.endStructure();
+        listeners.append(listener);
+    }
     list.endArray();
-    return any;
+    return listeners;
 }
 
 } // namespace
@@ -51,10 +75,13 @@ AccessibilityStatus::AccessibilityStatus() {
     look();
 }
 
-bool AccessibilityStatus::screenReaderListens() {
+bool AccessibilityStatus::screenReaderTakes(QKeyCombination key) {
     look();
     // Without Qt's bridge no key reaches a screen reader through the program at all.
-    return listens_ && QAccessible::isActive();
+    if (!QAccessible::isActive())
+        return false;
+    // A screen reader switched on but not yet listening is on its way: it may take any key.
+    return listenersMayTake(listeners_, key) || (screenReaderSwitch_ && listeners_.isEmpty());
 }
 
 void AccessibilityStatus::look() {
@@ -67,11 +94,7 @@ void AccessibilityStatus::look() {
         onTheBusLauncher(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     switchQuestion << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
     askWithoutWaiting(this, session, switchQuestion, [this, session](const QVariant& screenReaderSwitch) {
-        if (screenReaderSwitch.value<QDBusVariant>().variant().toBool()) {
-            listens_ = true;
-            looking_ = false;
-            return;
-        }
+        screenReaderSwitch_ = screenReaderSwitch.value<QDBusVariant>().variant().toBool();
         askWithoutWaiting(
             this, session, onTheBusLauncher(QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
             [this](const QVariant& address) {
@@ -79,7 +102,7 @@ void AccessibilityStatus::look() {
                 const QDBusConnection bus = QDBusConnection::connectToBus(
                     address.toString(), QStringLiteral("numivex-accessibility-status"));
                 if (address.toString().isEmpty() || !bus.isConnected()) {
-                    listens_ = false;
+                    listeners_.clear();
                     looking_ = false;
                     return;
                 }
@@ -90,7 +113,7 @@ void AccessibilityStatus::look() {
                                       QStringLiteral("org.a11y.atspi.DeviceEventController"),
                                       QStringLiteral("GetKeystrokeListeners")),
                                   [this](const QVariant& listeners) {
-                                      listens_ = holdsAnything(listeners);
+                                      listeners_ = listenersIn(listeners);
                                       looking_ = false;
                                   });
             });

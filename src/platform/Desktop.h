@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QKeyCombination>
 #include <QPoint>
 #include <QString>
 
@@ -37,8 +38,8 @@ public:
     // Takes the per-user instance lock; false when another running copy holds it.
     virtual bool acquireInstanceLock() = 0;
 
-    // Whether a screen reader may be taking keys for itself now (its own commands on the keypad).
-    virtual bool screenReaderListens() = 0;
+    // Whether a screen reader may be taking this key for itself now (one of its own commands).
+    virtual bool screenReaderTakes(QKeyCombination key) = 0;
 
     // Where the mouse pointer is, in the desktop's coordinates: a program's first window opens on its
     // monitor.

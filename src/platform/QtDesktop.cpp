@@ -106,8 +106,8 @@ bool QtDesktop::acquireInstanceLock() {
     return outcome != InstanceCheck::Outcome::HeldByLiveCopy;
 }
 
-bool QtDesktop::screenReaderListens() {
-    return accessibility_.screenReaderListens();
+bool QtDesktop::screenReaderTakes(QKeyCombination key) {
+    return accessibility_.screenReaderTakes(key);
 }
 
 QPoint QtDesktop::pointerPosition() {

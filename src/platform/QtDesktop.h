@@ -29,7 +29,7 @@ public:
     void seedRandom() override;
     float drawRandom() override;
     bool acquireInstanceLock() override;
-    bool screenReaderListens() override;
+    bool screenReaderTakes(QKeyCombination key) override;
     QPoint pointerPosition() override;
     void keepOutOfTaskBar(QWidget* window, QWidget* owner) override;
     [[noreturn]] void endProcess(int exitCode) override;

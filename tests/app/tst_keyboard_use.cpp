@@ -68,8 +68,12 @@ private slots:
     void keysAScreenReaderTakesPressNothing();
     void leavingTheMenusGivesTheKeyboardBack_data();
     void leavingTheMenusGivesTheKeyboardBack();
+    void menusSwitchWithoutTheFocusLeavingThem_data();
+    void menusSwitchWithoutTheFocusLeavingThem();
     void screenReaderCommandsHandedOnLatePressNothing_data();
     void screenReaderCommandsHandedOnLatePressNothing();
+    void keysNoScreenReaderTakesWork_data();
+    void keysNoScreenReaderTakesWork();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen_data();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen();
 
@@ -176,8 +180,13 @@ void TestKeyboardUse::enterEscAndSpaceOnEveryScreen_data() {
     QTest::newRow("exit, visit check box, Space")
         << "exit"
         << "Check1" << Space << QStringList{opened("home-page"), visible("frmNagScreen2")};
-    QTest::newRow("exit, visit check box, Enter") << "exit"
-                                                  << "Check1" << Return << toExitScreen;
+    // Screen readers meet it as a link, which Enter follows.
+    QTest::newRow("exit, visit check box, Enter")
+        << "exit"
+        << "Check1" << Return << QStringList{opened("home-page"), visible("frmNagScreen2")};
+    QTest::newRow("exit, visit check box, keypad Enter")
+        << "exit"
+        << "Check1" << KeypadEnter << QStringList{opened("home-page"), visible("frmNagScreen2")};
     QTest::newRow("exit, name field, Enter") << "exit"
                                              << "txtName" << Return << toExitScreen;
     QTest::newRow("exit, address field, keypad Enter") << "exit"
@@ -334,6 +343,42 @@ void TestKeyboardUse::leavingTheMenusGivesTheKeyboardBack() {
     }
 }
 
+void TestKeyboardUse::menusSwitchWithoutTheFocusLeavingThem_data() {
+    QTest::addColumn<QList<X11Key>>("keys");
+    QTest::addColumn<QString>("menu");
+    const X11Key f10 = plain(Qt::Key_F10);
+    const X11Key right = plain(Qt::Key_Right);
+    const X11Key left = plain(Qt::Key_Left);
+    QTest::newRow("F10, Right") << QList<X11Key>{f10, right} << "Help";
+    QTest::newRow("F10, Right, Left") << QList<X11Key>{f10, right, left} << "File";
+    QTest::newRow("Alt+F, Right") << QList<X11Key>{alt('f'), right} << "Help";
+}
+
+// While one menu closes and the next opens the keyboard stays in the menus: a screen reader would announce
+// any control it passed through.
+void TestKeyboardUse::menusSwitchWithoutTheFocusLeavingThem() {
+    QFETCH(QList<X11Key>, keys);
+    QFETCH(QString, menu);
+    QWidget* window = fixture->bringUp(QStringLiteral("main"));
+    auto* control = window->findChild<QWidget*>(QStringLiteral("txtNumber"));
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QWidgetList focused;
+    const QMetaObject::Connection recording = connect(
+        qApp, &QApplication::focusChanged, this, [&focused](QWidget*, QWidget* now) { focused.append(now); });
+
+    for (const X11Key& key : keys) {
+        press(keyboardTarget(), key);
+        QTest::qWait(50); // the menu bar's queued work after each key
+        // Where the keyboard returns whenever a menu closes, and what a screen reader then announces.
+        QVERIFY(QApplication::focusWidget() != control);
+    }
+
+    disconnect(recording);
+    QVERIFY2(!focused.contains(control), "the keyboard went back to the number box between the menus");
+    QCOMPARE(outcome(), (QStringList{QStringLiteral("menu: ") + menu, visible("frmMain")}));
+}
+
 void TestKeyboardUse::screenReaderCommandsHandedOnLatePressNothing_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("control");
@@ -375,7 +420,7 @@ void TestKeyboardUse::screenReaderCommandsHandedOnLatePressNothing() {
     QCoreApplication::processEvents();
     const QStringList before = outcome();
     const QString textBefore = focused->property("text").toString();
-    fixture->desktop.screenReaderListening = true;
+    fixture->desktop.keysScreenReaderTakes = {QKeyCombination(key.modifiers, key.key)};
 
     press(focused, key);
 
@@ -383,6 +428,68 @@ void TestKeyboardUse::screenReaderCommandsHandedOnLatePressNothing() {
     QCOMPARE(outcome(), before);
     QCOMPARE(QApplication::focusWidget(), focused);
     QCOMPARE(focused->property("text").toString(), textBefore);
+}
+
+void TestKeyboardUse::keysNoScreenReaderTakesWork_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<X11Key>("key");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("text");
+    const X11Key plus = keypad(Qt::Key_Plus, QStringLiteral("+"));
+    const X11Key minus = keypad(Qt::Key_Minus, QStringLiteral("-"));
+    const X11Key times = keypad(Qt::Key_Asterisk, QStringLiteral("*"));
+    const X11Key divide = keypad(Qt::Key_Slash, QStringLiteral("/"));
+    QTest::newRow("main, number box, keypad Enter")
+        << "main"
+        << "txtNumber" << KeypadEnter << QStringList{visible("frmDisplay")} << QString();
+    QTest::newRow("result, Exit, keypad Enter")
+        << "result"
+        << "cmdExit" << KeypadEnter << QStringList{visible("frmNagScreen2")} << QString();
+    QTest::newRow("exit, Exit, keypad Enter")
+        << "exit"
+        << "cmdClose" << KeypadEnter << QStringList{QStringLiteral("end: 0"), visible("")} << QString();
+    QTest::newRow("exit, friend's address, keypad plus")
+        << "exit"
+        << "txtFriendEmail" << plus << QStringList{visible("frmNagScreen2")} << "ann+";
+    QTest::newRow("exit, own name, keypad minus")
+        << "exit"
+        << "txtName" << minus << QStringList{visible("frmNagScreen2")} << "ann-";
+    QTest::newRow("exit, own address, keypad times")
+        << "exit"
+        << "txtEmail" << times << QStringList{visible("frmNagScreen2")} << "ann*";
+    QTest::newRow("exit, friend's name, keypad divide")
+        << "exit"
+        << "txtFriendName" << divide << QStringList{visible("frmNagScreen2")} << "ann/";
+}
+
+// A screen reader listens (in its laptop layout: for keys other than these), and the keys it leaves alone
+// work as they do without one: keypad Enter is Enter, the keypad's signs type.
+void TestKeyboardUse::keysNoScreenReaderTakesWork() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(X11Key, key);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, text);
+    QWidget* window = fixture->bringUp(screen);
+    auto* focused = window->findChild<QWidget*>(control);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (auto* field = qobject_cast<QLineEdit*>(focused); field && !text.isEmpty())
+        prepareField(field, QStringLiteral("ann"), 3);
+    for (Qt::Key other : {Qt::Key_Enter, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash})
+        if (other != key.key)
+            fixture->desktop.keysScreenReaderTakes.append(QKeyCombination(Qt::KeypadModifier, other));
+    // The same key with a modifier held is another command of the screen reader's.
+    fixture->desktop.keysScreenReaderTakes.append(
+        QKeyCombination(key.modifiers | Qt::ShiftModifier, key.key));
+
+    press(focused, key);
+
+    QTRY_COMPARE(outcome(), expected);
+    if (!text.isEmpty())
+        QCOMPARE(focused->property("text").toString(), text);
 }
 
 void TestKeyboardUse::closingAReadingScreenHandsTheKeyboardToTheExitScreen_data() {

@@ -28,7 +28,7 @@ public:
     void seedRandom() override { ++seedCount; }
     float drawRandom() override;
     bool acquireInstanceLock() override { return instanceLockFree; }
-    bool screenReaderListens() override { return screenReaderListening; }
+    bool screenReaderTakes(QKeyCombination key) override { return keysScreenReaderTakes.contains(key); }
     QPoint pointerPosition() override { return pointer; }
     void keepOutOfTaskBar(QWidget* window, QWidget* owner) override {
         keptOutOfTaskBar.emplaceBack(window, owner);
@@ -54,7 +54,9 @@ public:
     QList<float> draws; // used in order; 0 once they run out
     int seedCount = 0;
     bool instanceLockFree = true;
-    bool screenReaderListening = false;
+    // The keys a listening screen reader takes for itself (none: no screen reader, or one that takes other
+    // keys).
+    QList<QKeyCombination> keysScreenReaderTakes;
     QPoint pointer;
     // The windows kept out of the task bar, with their owners, in order.
     QList<QPair<QWidget*, QWidget*>> keptOutOfTaskBar;
