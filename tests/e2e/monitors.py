@@ -116,13 +116,20 @@ def reading(program, number_box):
     return result, appearing(before, "the result screen")
 
 
+def started_on_the_right(program):
+    """The main screen of a program started with the pointer on the right monitor (point_at("right") before
+    it starts), and its window."""
+    main_screen = showing_frame_with(program, "text", "Nine-digit number")
+    main_window = next(iter(visible_windows(CAPTION)))
+    expect_centred_on(main_window, "right", "the main screen, started with the pointer on the right")
+    return main_screen, main_window
+
+
 def placement(executable):
     point_at("right")
     program = RunningProgram(executable)
     try:
-        main_screen = showing_frame_with(program, "text", "Nine-digit number")
-        main_window = next(iter(visible_windows(CAPTION)))
-        expect_centred_on(main_window, "right", "the main screen, started with the pointer on the right")
+        main_screen, main_window = started_on_the_right(program)
 
         # Moved to the left monitor, with the pointer left on the right one.
         move_to(main_window, 100, 100, "left", "the main screen")
@@ -225,9 +232,7 @@ def monitor_removed(executable):
     point_at("right")
     program = RunningProgram(executable)
     try:
-        main_screen = showing_frame_with(program, "text", "Nine-digit number")
-        main_window = next(iter(visible_windows(CAPTION)))
-        expect_centred_on(main_window, "right", "the main screen, started with the pointer on the right")
+        main_screen, main_window = started_on_the_right(program)
         result, result_window = reading(program, RunningProgram.find(main_screen, "text", "Nine-digit number"))
         expect_centred_on(result_window, "right", "the result screen of the main screen")
 
