@@ -18,6 +18,7 @@ namespace {
 // Notes every native window that is put on the screen: the toolkit sends a window its show event when it
 // maps it, whichever widget it belongs to.
 class MappedWindows : public QObject {
+    Q_OBJECT
 public:
     MappedWindows() { qApp->installEventFilter(this); }
     ~MappedWindows() override { qApp->removeEventFilter(this); }

@@ -37,6 +37,7 @@ const QString ProperAddress = QStringLiteral("message: Please Enter Proper Email
 // A screen reader that takes keypad Enter for itself (Orca's Where Am I), as the accessibility bridge does:
 // it sees each key before the program's widgets and keeps the ones the screen reader claims.
 class ScreenReaderKeys : public QObject {
+    Q_OBJECT
 public:
     ScreenReaderKeys() { qApp->installEventFilter(this); }
 

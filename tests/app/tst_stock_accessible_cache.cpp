@@ -12,6 +12,7 @@ namespace {
 
 // A label that can say how many connections its destroyed() has.
 class CountedLabel final : public QLabel {
+    Q_OBJECT
 public:
     int destroyedConnections() const { return receivers(SIGNAL(destroyed(QObject*))); }
 };

@@ -54,6 +54,7 @@ QStringList tabOrder(QWidget* from);
 namespace numivex::testing {
 // Counts the events of one type that reach an object, for as long as the counter lives.
 class EventCounter : public QObject {
+    Q_OBJECT
 public:
     EventCounter(QObject* watched, QEvent::Type type);
     ~EventCounter() override;
