@@ -24,6 +24,7 @@ It refuses to run while the files it would change have uncommitted changes.
 """
 
 import argparse
+import fcntl
 import os
 import random
 import re
@@ -339,6 +340,14 @@ def main():
     parser.add_argument("--replay", metavar="LOG",
                         help="try again the faults that a previous run's output (LOG) reports missed")
     args = parser.parse_args()
+
+    # One run at a time in a tree: two would plant their faults into each other's builds and tests.
+    lock = open(ROOT / ".git" / "mutation-check.lock", "w")
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        print("mutation-check: another run is under way in this tree; wait for it or stop it", file=sys.stderr)
+        return 2
 
     restorer = Restorer()
     restorer.recover_from_killed_run()

@@ -157,7 +157,10 @@ def main():
                                 "src/calc/Calc.cpp"], cwd=root, env=slow, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, text=True, start_new_session=True)
         if wait_until(lambda: source.read_bytes() != before[0], "a fault is planted"):
-            time.sleep(0.5)
+            # A second run meanwhile would plant its faults beside the first one's: it is refused.
+            second = mutation_check(root, "--list", "src/calc/Calc.cpp")
+            check(second.returncode == 2 and "another run" in second.stderr, "a second run at once is refused")
+            check(source.read_bytes() != before[0], "the second run leaves the first one's fault alone")
             os.killpg(run.pid, signal.SIGINT)
             _, errors = run.communicate(timeout=120)
             check(run.returncode == 130 and "stopped" in errors, f"Ctrl+C stops the run ({run.returncode})")
