@@ -254,13 +254,20 @@ def run(command, timeout, cwd):
     try:
         return process.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
+        stop_group(process)
         return None
     except BaseException:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
+        stop_group(process)
         raise
+
+
+def stop_group(process):
+    """Ends the process and whatever it started; it may have ended on its own a moment ago."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
 
 
 def named_tests(build, *selection):

@@ -163,7 +163,7 @@ def main():
             check(source.read_bytes() != before[0], "the second run leaves the first one's fault alone")
             os.killpg(run.pid, signal.SIGINT)
             _, errors = run.communicate(timeout=120)
-            check(run.returncode == 130 and "stopped" in errors, f"Ctrl+C stops the run ({run.returncode})")
+            check(run.returncode == 130 and "stopped" in errors, f"Ctrl+C stops the run ({run.returncode}: {errors})")
         else:
             run.kill()
             run.communicate()
