@@ -105,6 +105,18 @@ def wait_until(condition, what, seconds=120):
     return False
 
 
+def processes_under(root):
+    """The processes working in the folder (the killed run's builds and tests, which it cannot stop)."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        try:
+            if entry.name.isdigit() and str(root) in os.readlink(entry / "cwd"):
+                found.append(entry.name)
+        except OSError:
+            pass
+    return found
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
         root = Path(folder)
@@ -177,6 +189,7 @@ def main():
             os.killpg(run.pid, signal.SIGKILL)
             run.wait()
             check(source.read_bytes() != before[0], "killed outright, the fault is still in the file")
+            wait_until(lambda: not processes_under(root), "the killed run's test ends")
             result = mutation_check(root, "--list", "src/calc/Calc.cpp")
             check("restoring src/calc/Calc.cpp" in result.stderr, "the next start says it restores the file")
         else:
