@@ -42,7 +42,7 @@ bool qtCanShowWindowsOnWayland() {
 
 DisplayEnvironment DisplayEnvironment::current() {
     return {qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM"),
-            qgetenv("XDG_RUNTIME_DIR")};
+            qgetenv("XDG_RUNTIME_DIR"), qgetenv("NUMIVEX_WINDOW_SYSTEM")};
 }
 
 WindowSystem chooseWindowSystem(const QStringList& arguments, const DisplayEnvironment& environment) {
@@ -53,6 +53,8 @@ WindowSystem chooseWindowSystem(const QStringList& arguments, const DisplayEnvir
 #else
     if (!environment.qtPlatform.isEmpty() || hasQtOption(arguments, "platform"))
         return WindowSystem::AsQtChooses;
+    if (environment.chosen.toLower() == "wayland" && !environment.waylandDisplay.isEmpty())
+        return WindowSystem::Wayland;
     if (!environment.display.isEmpty() || hasQtOption(arguments, "display"))
         return WindowSystem::X11;
     if (!environment.waylandDisplay.isEmpty())
@@ -77,6 +79,20 @@ WindowSystem reachableWindowSystem(WindowSystem chosen, const QStringList& argum
     Q_UNUSED(environment);
     return chosen;
 #else
+    if (chosen == WindowSystem::Wayland) {
+        const bool answers = waylandDisplayAnswers(environment.waylandDisplay, environment.runtimeFolder);
+        if (answers && qtCanShowWindowsOnWayland())
+            return WindowSystem::Wayland;
+        // Chosen, but Qt cannot show windows there: X11 where it can, rather than Qt's abort.
+        if (environment.display.isEmpty() && !hasQtOption(arguments, "display")) {
+            problem = answers ? QStringLiteral("cannot show windows on Wayland: Qt's Wayland support "
+                                               "(qt6-wayland) is not installed")
+                              : QStringLiteral("cannot open the Wayland display %1")
+                                    .arg(QString::fromLocal8Bit(environment.waylandDisplay));
+            return WindowSystem::None;
+        }
+        chosen = WindowSystem::X11;
+    }
     if (chosen != WindowSystem::X11)
         return chosen;
     const QByteArray name = x11DisplayName(arguments, environment);

@@ -13,8 +13,9 @@ inline constexpr int NoDisplay = 3;
 
 // Where the program's windows go, chosen before QApplication connects to anything.
 enum class WindowSystem {
-    X11,         // an X display is there, on a Wayland desktop too (through XWayland)
-    Wayland,     // the X display named cannot be opened, and a Wayland display answers
+    X11,     // an X display is there, on a Wayland desktop too (through XWayland)
+    Wayland, // the user chose it where a Wayland display is named (NUMIVEX_WINDOW_SYSTEM=wayland), or the X
+             // display named cannot be opened and a Wayland display answers
     AsQtChooses, // the user named a platform, or only a Wayland display is there
     None,        // nothing to show windows on
 };
@@ -25,13 +26,18 @@ struct DisplayEnvironment {
     QByteArray waylandDisplay; // WAYLAND_DISPLAY
     QByteArray qtPlatform;     // QT_QPA_PLATFORM
     QByteArray runtimeFolder;  // XDG_RUNTIME_DIR, where WAYLAND_DISPLAY's socket is
+    QByteArray chosen;         // NUMIVEX_WINDOW_SYSTEM: "wayland" or "x11", the user's choice
 
     static DisplayEnvironment current();
 };
 
 // X11 wherever an X display is named, because only there do the screens appear where they are placed (on
-// Wayland the compositor places windows, and keeps none above the others); a platform the user chose
-// (QT_QPA_PLATFORM, -platform) is left to Qt. `arguments` are the program's, the first being the program.
+// Wayland the compositor places windows, and keeps none above the others); Wayland where the user chose it
+// (NUMIVEX_WINDOW_SYSTEM=wayland: sharp on a scaled output, which the compositor stretches X11 windows to)
+// and a Wayland display is named; a platform the user named for Qt (QT_QPA_PLATFORM, -platform) is left to
+// Qt. Whether an output is scaled cannot be told before Qt connects: the variables that say a scale
+// (QT_SCALE_FACTOR, GDK_SCALE) are as much an X11 desktop's. `arguments` are the program's, the first being
+// the program.
 WindowSystem chooseWindowSystem(const QStringList& arguments, const DisplayEnvironment& environment);
 
 // The X display that X11 means: the value of -display, or else DISPLAY.

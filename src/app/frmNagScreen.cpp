@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "app/WindowRegistry.h"
+#include "kit/Titles.h"
 #include "screens/frmMain.h"
 #include "web/UpdateReminder.h"
 
@@ -16,7 +17,11 @@ frmNagScreen::frmNagScreen(Program& program) : program_(program) {
 
 void frmNagScreen::Form_Load() {
     if (!program_.desktop().acquireInstanceLock()) {
-        program_.message(QStringLiteral("Application is already running"));
+        // This copy has no window, and the running copy's exit screen may stay above other programs: the box
+        // stands above them too, or it would open hidden, holding the keyboard.
+        program_.desktop().showMessage(QStringLiteral("Application is already running"),
+                                       MessageIcon::Information, MessageButtons::Ok, ApplicationTitle,
+                                       MessageStacking::OverAllPrograms);
         program_.CloseAllAndEnd();
         return;
     }

@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     const numivex::WindowSystem windowSystem = numivex::chooseWindowSystem(argc, argv, displayProblem);
     if (windowSystem == numivex::WindowSystem::None)
         return numivex::reportNoDisplay(displayProblem);
-    if (windowSystem == numivex::WindowSystem::Wayland)
+    if (windowSystem == numivex::WindowSystem::Wayland && !displayProblem.isEmpty())
         numivex::reportWaylandInstead(displayProblem);
     numivex::QtArguments qtArguments(argc, argv, windowSystem);
 

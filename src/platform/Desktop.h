@@ -12,6 +12,10 @@ namespace numivex {
 enum class MessageIcon { Information, Critical };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
+// What a message box stays above: the program's own windows (every box that belongs to a screen or to the
+// program), or every program's windows, for a box that has no window of its own and must not be hidden by
+// another copy's exit screen, which stays above other programs.
+enum class MessageStacking { OverOwnWindows, OverAllPrograms };
 
 // Everything the program asks of the desktop. The program reaches the window system's message boxes,
 // the default browser, the clock, chance, the single-instance lock, the pointer, the task bar and the end of
@@ -22,7 +26,8 @@ public:
 
     // A modal message box; returns the button the user pressed.
     virtual MessageAnswer showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
-                                      const QString& title) = 0;
+                                      const QString& title,
+                                      MessageStacking stacking = MessageStacking::OverOwnWindows) = 0;
 
     // Hands a complete web address to the desktop's default handler. Does not wait, reports nothing.
     virtual void openWebAddress(const QString& address) = 0;

@@ -1,12 +1,15 @@
 #include "platform/QtDesktop.h"
 
 #include "platform/TaskBar.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTime>
 #include <QUrl>
 #include <cstdio>
@@ -31,16 +34,58 @@ QString displayedText(QString text) {
     return text;
 }
 
-// The window a message box belongs to, so that it stacks above it: the active window, or else a visible
-// window kept on top of the others, which would otherwise hide the box.
+// The screen a message box speaks for, so that it opens over it and stacks above it: the active window, or
+// else a visible window kept on top of the others (which would otherwise hide the box), or else any screen
+// that is showing. None while no screen is showing (at start-up, in a refused second copy).
 QWidget* messageOwner() {
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    QWidget* showing = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() ||
+            (window->windowType() != Qt::Window && window->windowType() != Qt::Dialog))
+            continue;
+        if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             return window;
-    return nullptr;
+        if (!showing)
+            showing = window;
+    }
+    return showing;
 }
+
+// A box with no screen to stand over is a window of its own, not a dialog: the X11 support makes a dialog
+// without a parent transient for the program's hidden leader window at 0,0, and window managers that place
+// transients by their parent then open the box in the corner.
+constexpr Qt::WindowFlags OwnWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                           Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
+// Opens centred over its owner, or on the monitor with the pointer when it has none, whatever the window
+// manager would do with it: its place is given explicitly, which window managers keep.
+class PlacedMessageBox final : public QMessageBox {
+public:
+    PlacedMessageBox(MessageIcon icon, const QString& title, const QString& text, QWidget* owner)
+        : QMessageBox(toQtIcon(icon), title, displayedText(text), QMessageBox::NoButton, owner, DialogFlags) {
+        setWindowModality(Qt::ApplicationModal);
+        // After the modality, which makes a window a dialog, as the box's constructor makes every box.
+        if (!owner)
+            setWindowFlags(OwnWindowFlags);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event); // sizes the box to its text
+        if (event->spontaneous())
+            return;
+        if (QWidget* owner = parentWidget()) {
+            if (QScreen* monitor = monitorOf(owner))
+                move(placeOverArea(frameGeometry(), owner->frameGeometry(), monitor->availableGeometry()));
+        } else {
+            placeOnMonitor(this, monitorAt(QCursor::pos()), Showing::First);
+        }
+    }
+};
 
 } // namespace
 
@@ -55,15 +100,13 @@ QtDesktop::QtDesktop(QStringList instancePlaces) : instanceCheck_(std::move(inst
 QtDesktop::~QtDesktop() = default;
 
 MessageAnswer QtDesktop::showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
-                                     const QString& title) {
+                                     const QString& title, MessageStacking stacking) {
     // On the heap and watched: should its owner go while the box is open, the box goes with it.
-    const QPointer<QMessageBox> box =
-        new QMessageBox(toQtIcon(icon), title, displayedText(text), QMessageBox::NoButton, messageOwner());
+    const QPointer<QMessageBox> box = new PlacedMessageBox(icon, title, text, messageOwner());
     box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::ApplicationModal);
-    // Above every window, as the exit screen is: a box that takes the keyboard must be seen. A refused second
-    // copy has no window to own its box, while the running copy's exit screen may stay on top.
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Over its owner, a box stacks above the program's windows as their transient; only a box that must not
+    // hide behind another copy's exit screen stands above other programs.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, stacking == MessageStacking::OverAllPrograms);
     if (buttons == MessageButtons::YesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);

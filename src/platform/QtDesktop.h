@@ -23,7 +23,8 @@ public:
     ~QtDesktop() override;
 
     MessageAnswer showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
-                              const QString& title) override;
+                              const QString& title,
+                              MessageStacking stacking = MessageStacking::OverOwnWindows) override;
     void openWebAddress(const QString& address) override;
     QDate today() override;
     void seedRandom() override;

@@ -35,8 +35,12 @@ std::optional<QPoint> placeOnMonitorArea(const QRect& frame, const QRect& monito
     // Not the window's screen: a window on no monitor at all has a screen of Qt's all the same.
     if (showing == Showing::Again && monitor.contains(frame.center()))
         return std::nullopt;
+    return placeOverArea(frame, available, available);
+}
+
+QPoint placeOverArea(const QRect& frame, const QRect& over, const QRect& available) {
     QRect placed(QPoint(), frame.size());
-    placed.moveCenter(available.center());
+    placed.moveCenter(over.center());
     return QPoint(std::max(available.left(), std::min(placed.left(), available.right() + 1 - frame.width())),
                   std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - frame.height())));
 }

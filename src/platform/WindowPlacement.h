@@ -32,6 +32,10 @@ void placeOnMonitor(QWidget* window, QScreen* monitor, Showing showing);
 std::optional<QPoint> placeOnMonitorArea(const QRect& frame, const QRect& monitor, const QRect& available,
                                          Showing showing);
 
+// Where a window's frame goes (its top-left corner) to stand centred over another window's frame (a message
+// box over the screen it speaks for), kept whole on the available area as far as its size allows.
+QPoint placeOverArea(const QRect& frame, const QRect& over, const QRect& available);
+
 // A window of fixed size takes that size at the scale of the monitor it has moved to. Qt keeps the native
 // window at its old size in device pixels, so that on a monitor of twice the scale only a quarter shows, and
 // its size hints forbid the user from correcting it.

@@ -165,7 +165,10 @@ void ReferralForm::cmdSubmit_Click() {
             }
         }
     }
-    leadTo(referral.Submit_TellAFriend());
+    const ReferralEntry atFault = referral.Submit_TellAFriend();
+    leadTo(atFault);
+    if (atFault == ReferralEntry::None)
+        emit referralSent();
 }
 
 void ReferralForm::leadTo(ReferralEntry entry) {

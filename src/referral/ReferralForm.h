@@ -49,6 +49,10 @@ public:
 
     void cmdSubmit_Click();
 
+signals:
+    // The referral address has been handed to the browser.
+    void referralSent();
+
 private:
     // Gives the keyboard to the field holding `entry`.
     void leadTo(ReferralEntry entry);

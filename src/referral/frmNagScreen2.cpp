@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -76,6 +77,7 @@ frmNagScreen2::frmNagScreen2(ExitScreenHost& program) : program_(program) {
                                          look::verdana(9, look::Bold | look::Underlined), look::Yellow);
     look::shrinkToFit(lblGoToHome);
     connect(lblGoToHome, &ClickableLabel::clicked, this, &frmNagScreen2::lblGoToHome_Click);
+    connect(Frame2, &ReferralForm::referralSent, this, &frmNagScreen2::letOpenedPageToTheFront);
 
     // Exit first, so it has the focus when the window opens; then the link, the icon and the form.
     QWidget* order[] = {cmdClose,          Check1,           picNagscreen2Icon,      Frame2->txtName,
@@ -140,12 +142,25 @@ void frmNagScreen2::Check1_Click() {
         return;
     Check1->setChecked(false);
     program_.pages().OpenHomePage();
+    letOpenedPageToTheFront();
     // Nothing on the screen changes: a screen reader user hears that the link was followed.
     Check1->tellUsed(exitscreen::visitSiteFollowed());
 }
 
 void frmNagScreen2::lblGoToHome_Click() {
     program_.pages().OpenSoftwaresPage();
+    letOpenedPageToTheFront();
+}
+
+void frmNagScreen2::letOpenedPageToTheFront() {
+    // Kept above, the screen covered the page it had just opened, which could not be read until the program
+    // ended. The native window is told directly: a widget's new flags would hide and remap it, moving the
+    // keyboard and, under some window managers, its place.
+    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    overrideWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+    if (QWindow* native = windowHandle())
+        native->setFlags(windowFlags());
 }
 
 void frmNagScreen2::cmdClose_Click() {

@@ -43,6 +43,10 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    // Once a page has opened from here, the screen no longer stands above other programs: the browser that
+    // shows the page comes to the front.
+    void letOpenedPageToTheFront();
+
     ExitScreenHost& program_;
 };
 

@@ -67,6 +67,8 @@ void TestStartup::reminderIsAnsweredBeforeTheMainScreenShows() {
     };
     fixture.program->start();
     QCOMPARE(fixture.desktop.messageTexts(), QStringList{UpdateQuestion});
+    // Above the program's own windows only: the user may go on in another program while it waits.
+    QCOMPARE(fixture.desktop.messages.first().stacking, MessageStacking::OverOwnWindows);
     QVERIFY(visibleWhileAsked.isEmpty());
     QCOMPARE(
         fixture.desktop.openedAddresses,
@@ -87,6 +89,8 @@ void TestStartup::secondCopyIsRefusedAndEndsWithoutAWindow() {
 
     QCOMPARE(fixture.desktop.messages.size(), 1);
     verifyMessage(fixture.desktop.messages.first(), QStringLiteral("Application is already running"));
+    // Above other programs: the running copy's exit screen, which stays above them, must not hide it.
+    QCOMPARE(fixture.desktop.messages.first().stacking, MessageStacking::OverAllPrograms);
     QVERIFY(visibleWhileRefused.isEmpty());
     QCOMPARE(fixture.desktop.exitCodes, QList<int>{0});
     QCOMPARE(fixture.desktop.events.last(), QStringLiteral("end: 0"));

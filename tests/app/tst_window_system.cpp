@@ -29,31 +29,51 @@ void TestWindowSystem::choice_data() {
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("waylandDisplay");
     QTest::addColumn<QByteArray>("qtPlatform");
+    QTest::addColumn<QByteArray>("chosen"); // NUMIVEX_WINDOW_SYSTEM
     QTest::addColumn<WindowSystem>("expected");
 
     const QStringList none;
-    QTest::newRow("X11 desktop") << none << QByteArray(":0") << QByteArray() << QByteArray()
+    const QByteArray unset;
+    QTest::newRow("X11 desktop") << none << QByteArray(":0") << QByteArray() << QByteArray() << unset
                                  << WindowSystem::X11;
     QTest::newRow("Wayland desktop with XWayland")
-        << none << QByteArray(":0") << QByteArray("wayland-0") << QByteArray() << WindowSystem::X11;
-    QTest::newRow("Wayland without XWayland")
-        << none << QByteArray() << QByteArray("wayland-0") << QByteArray() << WindowSystem::AsQtChooses;
+        << none << QByteArray(":0") << QByteArray("wayland-0") << QByteArray() << unset << WindowSystem::X11;
+    QTest::newRow("Wayland without XWayland") << none << QByteArray() << QByteArray("wayland-0")
+                                              << QByteArray() << unset << WindowSystem::AsQtChooses;
     QTest::newRow("no display at all")
-        << none << QByteArray() << QByteArray() << QByteArray() << WindowSystem::None;
+        << none << QByteArray() << QByteArray() << QByteArray() << unset << WindowSystem::None;
     QTest::newRow("-display names an X display")
-        << QStringList{"-display", ":5"} << QByteArray() << QByteArray() << QByteArray() << WindowSystem::X11;
+        << QStringList{"-display", ":5"} << QByteArray() << QByteArray() << QByteArray() << unset
+        << WindowSystem::X11;
     QTest::newRow("--display too") << QStringList{"--display", ":5"} << QByteArray() << QByteArray()
-                                   << QByteArray() << WindowSystem::X11;
-    QTest::newRow("QT_QPA_PLATFORM chosen on Wayland") << none << QByteArray(":0") << QByteArray("wayland-0")
-                                                       << QByteArray("wayland") << WindowSystem::AsQtChooses;
+                                   << QByteArray() << unset << WindowSystem::X11;
+    QTest::newRow("QT_QPA_PLATFORM chosen on Wayland")
+        << none << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("wayland") << unset
+        << WindowSystem::AsQtChooses;
     QTest::newRow("QT_QPA_PLATFORM without a display")
-        << none << QByteArray() << QByteArray() << QByteArray("offscreen") << WindowSystem::AsQtChooses;
+        << none << QByteArray() << QByteArray() << QByteArray("offscreen") << unset
+        << WindowSystem::AsQtChooses;
     QTest::newRow("-platform chosen on Wayland")
         << QStringList{"-platform", "wayland"} << QByteArray(":0") << QByteArray("wayland-0") << QByteArray()
-        << WindowSystem::AsQtChooses;
+        << unset << WindowSystem::AsQtChooses;
     QTest::newRow("--platform without a display")
-        << QStringList{"--platform", "offscreen"} << QByteArray() << QByteArray() << QByteArray()
+        << QStringList{"--platform", "offscreen"} << QByteArray() << QByteArray() << QByteArray() << unset
         << WindowSystem::AsQtChooses;
+    // The user's choice for a scaled Wayland output, which cannot be told before Qt connects.
+    QTest::newRow("Wayland chosen on a Wayland desktop with XWayland")
+        << none << QByteArray(":0") << QByteArray("wayland-0") << unset << QByteArray("wayland")
+        << WindowSystem::Wayland;
+    QTest::newRow("Wayland chosen, in capitals, without XWayland")
+        << none << unset << QByteArray("wayland-0") << unset << QByteArray("Wayland")
+        << WindowSystem::Wayland;
+    QTest::newRow("Wayland chosen where there is none: X11")
+        << none << QByteArray(":0") << unset << unset << QByteArray("wayland") << WindowSystem::X11;
+    QTest::newRow("X11 chosen on a Wayland desktop with XWayland")
+        << none << QByteArray(":0") << QByteArray("wayland-0") << unset << QByteArray("x11")
+        << WindowSystem::X11;
+    QTest::newRow("a platform named for Qt goes before the choice")
+        << QStringList{"-platform", "xcb"} << QByteArray(":0") << QByteArray("wayland-0") << unset
+        << QByteArray("wayland") << WindowSystem::AsQtChooses;
 }
 
 void TestWindowSystem::choice() {
@@ -61,11 +81,13 @@ void TestWindowSystem::choice() {
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, waylandDisplay);
     QFETCH(QByteArray, qtPlatform);
+    QFETCH(QByteArray, chosen);
     QFETCH(WindowSystem, expected);
 
     arguments.prepend(QStringLiteral("/usr/games/numivex"));
-    QCOMPARE(chooseWindowSystem(arguments, DisplayEnvironment{display, waylandDisplay, qtPlatform, {}}),
-             expected);
+    QCOMPARE(
+        chooseWindowSystem(arguments, DisplayEnvironment{display, waylandDisplay, qtPlatform, {}, chosen}),
+        expected);
 }
 
 void TestWindowSystem::x11IsAskedForAfterTheProgramsOwnArguments() {
@@ -152,7 +174,7 @@ void TestWindowSystem::anX11DisplayThatCannotBeOpenedIsSaidOrGivesWayToWayland()
         QVERIFY(compositor.listen(runtime.filePath(QStringLiteral("wayland-9"))));
     const QByteArray waylandDisplay = wayland.isEmpty() ? QByteArray() : QByteArray("wayland-9");
 
-    const DisplayEnvironment environment{display, waylandDisplay, {}, QFile::encodeName(runtime.path())};
+    const DisplayEnvironment environment{display, waylandDisplay, {}, QFile::encodeName(runtime.path()), {}};
     const WindowSystem chosen = chooseWindowSystem(arguments, environment);
     QCOMPARE(chosen, WindowSystem::X11);
     QString said;

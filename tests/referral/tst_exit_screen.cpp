@@ -2,6 +2,7 @@
 #include "app/WindowRegistry.h"
 #include "app/frmNagScreen.h"
 #include "kit/ClickableLabel.h"
+#include "kit/Look.h"
 #include "referral/ExitScreenTexts.h"
 #include "referral/ReferralForm.h"
 #include "referral/frmNagScreen2.h"
@@ -13,8 +14,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <cmath>
 #include <optional>
 
@@ -46,6 +49,8 @@ private slots:
     void everyWayOfClosingEndsTheProgram_data();
     void everyWayOfClosingEndsTheProgram();
     void successfulReferralLeavesTheScreenOpen();
+    void openedPageMayComeAboveTheScreen_data();
+    void openedPageMayComeAboveTheScreen();
 
 private:
     frmNagScreen2* exitScreen() { return fixture->program->windows().nag2(); }
@@ -195,6 +200,50 @@ void TestExitScreen::successfulReferralLeavesTheScreenOpen() {
     QVERIFY(exitScreen()->isVisible());
     QCOMPARE(form->txtName->text(), QStringLiteral("Bob"));
     QVERIFY(fixture->desktop.exitCodes.isEmpty());
+}
+
+void TestExitScreen::openedPageMayComeAboveTheScreen_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("opens"); // a page
+    QTest::newRow("the visit check box") << "check box" << true;
+    QTest::newRow("the family link") << "family link" << true;
+    QTest::newRow("the form sent") << "form" << true;
+    QTest::newRow("the form refused: no friend's name") << "form without a name" << false;
+    QTest::newRow("nothing opened") << "nothing" << false;
+}
+
+void TestExitScreen::openedPageMayComeAboveTheScreen() {
+    QFETCH(QString, way);
+    QFETCH(bool, opens);
+    frmNagScreen2* screen = exitScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    screen->move(screen->pos() + QPoint(37, 21)); // where the user put it
+    const QRect place = screen->frameGeometry();
+    QVERIFY(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    if (way == QLatin1String("check box")) {
+        QTest::keyClick(screen->Check1, Qt::Key_Space);
+    } else if (way == QLatin1String("family link")) {
+        QTest::mouseClick(screen->lblGoToHome, Qt::LeftButton);
+    } else if (way.startsWith(QLatin1String("form"))) {
+        ReferralForm* form = screen->Frame2;
+        form->txtName->setText(QStringLiteral("Bob"));
+        form->txtEmail->setText(QStringLiteral("bob@example.com"));
+        if (way == QLatin1String("form"))
+            form->txtFriendName->setText(QStringLiteral("Ann"));
+        form->txtFriendEmail->setText(QStringLiteral("ann@example.org"));
+        form->txtMessage->setPlainText(QStringLiteral("Look"));
+        form->cmdSubmit->click();
+    }
+    QCOMPARE(fixture->desktop.openedAddresses.size(), opens ? 1 : 0);
+    QCoreApplication::processEvents();
+    // Above other programs until a page has opened from it; then the browser may come to the front.
+    QCOMPARE(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint), !opens);
+    QCOMPARE(screen->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), !opens);
+    // Still there, where it was, as it was: nothing but its stacking changes.
+    QVERIFY(screen->isVisible());
+    QCOMPARE(screen->frameGeometry(), place);
+    QCOMPARE(screen->windowFlags() | Qt::WindowStaysOnTopHint,
+             look::fixedBorder(Qt::Window) | Qt::WindowStaysOnTopHint);
 }
 
 QTEST_MAIN(TestExitScreen)

@@ -3,8 +3,8 @@
 namespace numivex::testing {
 
 MessageAnswer RecordingDesktop::showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
-                                            const QString& title) {
-    const RecordedMessage message{text, icon, buttons, title};
+                                            const QString& title, MessageStacking stacking) {
+    const RecordedMessage message{text, icon, buttons, title, stacking};
     messages.append(message);
     events.append(QStringLiteral("message: ") + text);
     if (whileMessageShown)

@@ -14,6 +14,7 @@ struct RecordedMessage {
     MessageIcon icon;
     MessageButtons buttons;
     QString title;
+    MessageStacking stacking = MessageStacking::OverOwnWindows;
 };
 
 // A desktop that shows nothing and opens nothing: it records every message box and every address in order,
@@ -22,7 +23,8 @@ struct RecordedMessage {
 class RecordingDesktop final : public Desktop {
 public:
     MessageAnswer showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
-                              const QString& title) override;
+                              const QString& title,
+                              MessageStacking stacking = MessageStacking::OverOwnWindows) override;
     void openWebAddress(const QString& address) override;
     QDate today() override { return fixedToday; }
     void seedRandom() override { ++seedCount; }
