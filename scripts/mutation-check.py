@@ -18,12 +18,13 @@ every `unit` test before it counts as missed. `--tests REGEX` names the tests in
 desktop checks included, which need their executables built: name them with `--target`).
 
 The source tree is left exactly as it was: each file is restored byte for byte with its modification time,
-also on Ctrl+C, SIGTERM or SIGHUP, and a copy kept under .git/mutation-check/ restores it at the next run if
+also on Ctrl+C, SIGTERM or SIGHUP, and a copy kept in the repository's git folder (mutation-check/) restores it at the next run if
 this one was killed outright. Build products of a mutated file are removed, so no build folder keeps them.
 It refuses to run while the files it would change have uncommitted changes.
 """
 
 import argparse
+import json
 import fcntl
 import os
 import random
@@ -37,6 +38,12 @@ from dataclasses import dataclass
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+
+
+def git_folder():
+    """The repository's own folder (.git, or a worktree's folder inside the main one)."""
+    return Path(subprocess.run(["git", "rev-parse", "--absolute-git-dir"], cwd=ROOT, capture_output=True,
+                               text=True, check=True).stdout.strip())
 
 
 @dataclass
@@ -203,7 +210,7 @@ class Restorer:
     """Holds the original bytes and times of the file being mutated and puts them back, whatever ends the run."""
 
     def __init__(self):
-        self.keep = ROOT / ".git" / "mutation-check"
+        self.keep = git_folder() / "mutation-check"
         self.current = None
 
     def recover_from_killed_run(self):
@@ -296,6 +303,15 @@ def covering_tests(path, tests, sources):
     return [test for test in tests if test in sources and (header in sources[test] or name.search(sources[test]))]
 
 
+def compiled_in(build):
+    """The source files the build compiles (a file for another system, say, is not among them)."""
+    commands = build / "compile_commands.json"
+    if not commands.exists():
+        return None
+    return {os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+            for entry in json.loads(commands.read_text())}
+
+
 def pattern_of(tests):
     return "^(" + "|".join(re.escape(test) for test in tests) + ")$"
 
@@ -349,7 +365,7 @@ def main():
     args = parser.parse_args()
 
     # One run at a time in a tree: two would plant their faults into each other's builds and tests.
-    lock = open(ROOT / ".git" / "mutation-check.lock", "w")
+    lock = open(git_folder() / "mutation-check.lock", "w")
     try:
         fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except BlockingIOError:
@@ -373,6 +389,15 @@ def main():
     if not mutants:
         print("mutation-check: no fault to plant", file=sys.stderr)
         return 2
+    build = (ROOT / args.build).resolve()
+    # A fault in a file this build does not compile would count as missed: such files are left out.
+    compiled = compiled_in(build)
+    if compiled is not None:
+        elsewhere = sorted({str(m.path) for m in mutants if str((ROOT / m.path).resolve()) not in compiled})
+        for path in elsewhere:
+            print(f"mutation-check: {path} is not compiled in {build}; its faults are not tried", file=sys.stderr)
+        mutants = [m for m in mutants if str(m.path) not in elsewhere]
+
     if args.sample and args.sample < len(mutants):
         mutants = sorted(random.Random(args.seed).sample(mutants, args.sample),
                          key=lambda m: (str(m.path), m.line))
