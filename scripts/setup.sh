@@ -19,8 +19,9 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev qt6-base
 # the packages twice under another clock (faketime), file listing order (disorderfs) and locale (made from the
 # locales package's sources), and report differences with diffoscope. The checks of several monitors and
 # scales set RandR monitors and Xft.dpi (x11-xserver-utils); they and the focus ring check read the screen's
-# pixels with ImageMagick's import. clazy checks the sources for misuse of Qt.
-test_packages=(clazy xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
+# pixels with ImageMagick's import. clazy checks the sources for misuse of Qt. The checks that depend on the
+# window manager run under GNOME's mutter too.
+test_packages=(clazy mutter xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
                python3-pyatspi desktop-file-utils appstream lintian fakeroot libglib2.0-bin binutils
                libxcb-xtest0-dev orca speech-dispatcher speech-dispatcher-audio-plugins python3-speechd
                diffoscope-minimal disorderfs faketime locales)

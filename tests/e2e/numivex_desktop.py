@@ -254,14 +254,17 @@ def click(accessible):
 
 
 def window_states(title):
-    """The _NET_WM_STATE atoms of each visible window with exactly this title, as sets (read with xprop)."""
+    """The _NET_WM_STATE atoms of each visible window with exactly this title, as sets (read with xprop).
+    _NET_WM_STATE_FOCUSED, which some window managers (mutter) set on the window holding the keyboard, is left
+    out: it says nothing of how the window is kept."""
     search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
                             capture_output=True, text=True, check=False)
     states = []
     for window in search.stdout.split():
         shown = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True,
                                check=False).stdout
-        states.append({atom.strip() for atom in shown.partition("=")[2].split(",") if atom.strip()})
+        states.append({atom.strip() for atom in shown.partition("=")[2].split(",")
+                       if atom.strip() and atom.strip() != "_NET_WM_STATE_FOCUSED"})
     return states
 
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command inside a private desktop of its own: a virtual X server, a small window manager, a session
-# bus and the accessibility bus, with fresh configuration and runtime folders. Everything started here is
-# stopped again when the command ends. Usage: private-desktop.sh COMMAND [ARGUMENT...]
+# Runs a command inside a private desktop of its own: a virtual X server, a window manager, a session bus and
+# the accessibility bus, with fresh configuration and runtime folders. Everything started here is stopped
+# again when the command ends. Usage: private-desktop.sh COMMAND [ARGUMENT...]
+# The window manager is openbox, or GNOME's mutter (as an X11 window manager) with
+# NUMIVEX_WINDOW_MANAGER=mutter.
 set -euo pipefail
 
 # The program's one-copy check lives at the same places for every copy of a user, whatever the environment
@@ -63,9 +65,16 @@ start_x() {
         started+=("$xvfb")
         wait_for "$xvfb" "$work/xvfb.log" test -s "$work/display" || continue
         export DISPLAY=":$(head -n 1 "$work/display")"
-        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        case ${NUMIVEX_WINDOW_MANAGER:-openbox} in
+        openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+        mutter) mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 & ;;
+        *)
+            echo "private-desktop: unknown window manager ${NUMIVEX_WINDOW_MANAGER} (openbox or mutter)" >&2
+            return 2
+            ;;
+        esac
         started+=($!)
-        if wait_for "$!" "$work/openbox.log" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+        if wait_for "$!" "$work/wm.log" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
         then
             return 0
         fi
