@@ -274,10 +274,15 @@ void TestScreenReaderUse::everyOffsetAndKindAnswersInsideTheText() {
 void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("main") << "main"
+                          << "txtNumber" << QStringList{"lblMsgOne", "lblMsgTwo", "Label1", "lblMsgFour"};
+    QTest::newRow("about") << "about"
+                           << "cmdOK" << QStringList{"Label1", "lblHomePage", "Label6", "Label5"};
     QTest::newRow("result") << "result"
-                            << "cmdBack";
+                            << "cmdBack" << QStringList{"lblThoughtReading", "lblThoughtDesc"};
     QTest::newRow("exit") << "exit"
-                          << "cmdClose";
+                          << "cmdClose" << QStringList{"Label2"};
 }
 
 // What the screen shows is the description of the control that holds the keyboard when it appears: a
@@ -286,21 +291,30 @@ void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear_data() {
 void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear() {
     QFETCH(QString, screen);
     QFETCH(QString, focus);
+    QFETCH(QStringList, lines);
     QWidget* window = fixture->bringUp(screen);
-    QString expected;
-    if (auto* display = qobject_cast<frmDisplay*>(window)) {
+    if (auto* display = qobject_cast<frmDisplay*>(window))
         QCOMPARE(display->lblThoughtReading->text(), QStringLiteral("48"));
-        expected = QStringLiteral("48. Of a dressing room, private place, health, remote news");
-    } else {
-        expected = static_cast<frmNagScreen2*>(window)->Label2->text();
-        QVERIFY(expected.contains(QStringLiteral("regularly")));
-    }
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window);
     QCOMPARE(node->text(QAccessible::Description), QString());
     QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Numivex v1.10"));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
-    QCOMPARE(focused->text(QAccessible::Description), expected);
+    const QString description = focused->text(QAccessible::Description);
+    // Each line of the screen, whole and in the order shown, each read as a sentence of its own.
+    qsizetype from = 0;
+    for (const QString& name : lines) {
+        auto* label = window->findChild<QLabel*>(name);
+        QVERIFY2(label, qPrintable(name));
+        const QString line = label->text().simplified();
+        QVERIFY2(!line.isEmpty(), qPrintable(name));
+        const qsizetype at = description.indexOf(line, from);
+        QVERIFY2(at >= from, qPrintable(QStringLiteral("%1 in: %2").arg(line, description)));
+        from = at + line.size();
+        QVERIFY2(from == description.size() || description.at(from) == QLatin1Char('.') ||
+                     line.endsWith(QLatin1Char('.')) || line.endsWith(QLatin1Char('!')),
+                 qPrintable(description));
+    }
 }
 
 // A screen reader keeps what it read of a hidden window; shown again, the window and its contents are new
