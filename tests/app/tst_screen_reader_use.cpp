@@ -60,6 +60,8 @@ private slots:
     void keysTypedAtOnceLandInTheEmptiedField();
     void theFocusShowsFromTheMomentAScreenAppears_data();
     void theFocusShowsFromTheMomentAScreenAppears();
+    void theWholeRingIsInsideTheWindow_data();
+    void theWholeRingIsInsideTheWindow();
 
 private:
     // A field of the program holding `text`: the number box, a prompt field, the hidden message field.
@@ -437,6 +439,45 @@ void TestScreenReaderUse::theFocusShowsFromTheMomentAScreenAppears() {
         QVERIFY2(againstAround >= 3, where.constData());
         QVERIFY2(againstFace >= 3, where.constData());
     }
+}
+
+void TestScreenReaderUse::theWholeRingIsInsideTheWindow_data() {
+    QTest::addColumn<QString>("screen");
+    for (const char* screen : {"main", "result", "about", "exit"})
+        QTest::newRow(screen) << screen;
+}
+
+// Each control that Tab reaches, given the focus: its ring lies inside the window with a pixel to spare, and
+// around all of the control that the window leaves room around.
+void TestScreenReaderUse::theWholeRingIsInsideTheWindow() {
+    QFETCH(QString, screen);
+    QWidget* window = fixture->bringUp(screen);
+    const QRect room = window->rect().adjusted(1, 1, -1, -1);
+    int controls = 0;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(window) ||
+            !control->isEnabled() || control->visibleRegion().isEmpty())
+            continue;
+        ++controls;
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        auto* ring = window->findChild<QWidget*>(QStringLiteral("focusRing"));
+        QVERIFY(ring);
+        const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
+        const QByteArray where = QStringLiteral("%1: ring (%2, %3) to (%4, %5) in %6 x %7")
+                                     .arg(control->objectName())
+                                     .arg(ring->geometry().left())
+                                     .arg(ring->geometry().top())
+                                     .arg(ring->geometry().right())
+                                     .arg(ring->geometry().bottom())
+                                     .arg(window->width())
+                                     .arg(window->height())
+                                     .toLatin1();
+        QTRY_VERIFY2(ring->isVisible() && ring->geometry().intersects(place), where.constData());
+        QVERIFY2(room.contains(ring->geometry()), where.constData());
+        QVERIFY2(ring->geometry().contains(place.intersected(room)), where.constData());
+    }
+    QVERIFY(controls > 0);
 }
 
 QTEST_MAIN(TestScreenReaderUse)
