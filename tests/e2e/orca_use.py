@@ -1,10 +1,10 @@
 """The program as a blind user meets it: Orca running, what it says captured, the program driven by keyboard.
-Each screen says what it is when it appears, and again on Where Am I and Say All (a message box, its
-question, on Where Am I); Orca's own keys (keypad Enter: Where Am I) never press the program's buttons; word navigation does not hang a field; a window shown
-again is not empty to Orca's flat review; leaving the menus by Esc gives the keyboard back, and F10 opens
-File; the about screen reads its links; empty prompt fields are read out, a field is read with its whole
-text, the hidden message field never takes the keyboard, each submission message leads to the field to
-correct, and the check box that opens the site says that it did."""
+Each screen says what it is when it appears, and again on Where Am I and Say All (a message box, its question,
+on Where Am I); Orca's own keys (keypad Enter: Where Am I) never press the program's buttons; word navigation
+does not hang a field; a window shown again is not empty to Orca's flat review; leaving the menus by Esc gives
+the keyboard back, and F10 opens File; the about screen reads its links; empty prompt fields are read out, a
+field is read with its whole text, the hidden message field never takes the keyboard, each submission message
+leads to the field to correct, and the check box that opens the site says that it did."""
 
 import pyatspi
 
