@@ -11,8 +11,8 @@ namespace numivex {
 
 namespace {
 
-// Qt's bridge waits this long for the screen reader's answer before it hands a key on anyway; its timer may
-// run out a little early. A key handed on sooner than this after it arrived was let go by the screen reader.
+// Qt's bridge waits 100 ms for the screen reader's answer before it hands a key on anyway, and its timer may
+// run out a little early: a key handed on sooner than this after it arrived was let go by the screen reader.
 constexpr qint64 HandedOnInTime = 80;
 // An arrival no copy came back for within this long was a key the screen reader took.
 constexpr qint64 ForgetAfter = 1000;
