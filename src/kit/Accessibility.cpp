@@ -202,6 +202,20 @@ void reportContentsWhenShown(QWidget* window) {
     new ContentsReporter(window);
 }
 
+QString asSentences(const QStringList& lines) {
+    QStringList ended;
+    for (QString line : lines) {
+        line = line.simplified();
+        if (line.isEmpty())
+            continue;
+        if (!line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1Char('!')) &&
+            !line.endsWith(QLatin1Char('?')))
+            line.append(QLatin1Char('.'));
+        ended.append(line);
+    }
+    return ended.join(QLatin1Char(' '));
+}
+
 void showHeadingToReview(QGroupBox* group) {
     // A group box names itself by its title, but a screen reader's review of the screen reads the text of
     // what lies inside a group, not a group's name. So an unseen label holding the title lies over it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QGroupBox;
 class QWidget;
 
@@ -17,6 +19,10 @@ void installAccessibleInterfaces();
 // Each time `window` is shown again, screen readers are handed its contents afresh: a screen reader
 // remembers the states it read while the window was hidden, and would otherwise find the window empty.
 void reportContentsWhenShown(QWidget* window);
+
+// A screen's lines of text as one text for a screen reader to read out (a control's description): each line
+// ends as a sentence does, so that speech pauses between them; empty lines are left out.
+QString asSentences(const QStringList& lines);
 
 // Lets a screen reader's review of the screen find the group box's title as a line of text. Call once its
 // font and title are set.

@@ -10,7 +10,8 @@ namespace numivex {
 
 namespace {
 
-// Each line is this many pixels wide; the ring lies just outside the control.
+// Each line is this many pixels wide; the ring lies just outside the control, or inside it near the
+// window's edge.
 constexpr int LineWidth = 2;
 
 class FocusRing final : public QWidget {
@@ -57,7 +58,12 @@ private:
             return;
         }
         const QRect place(focused->mapTo(window_, seen.topLeft()), seen.size());
-        setGeometry(place.adjusted(-2 * LineWidth, -2 * LineWidth, 2 * LineWidth, 2 * LineWidth));
+        // Where the ring would reach the window's edge it is drawn further in, over the control's own edge,
+        // with a pixel to spare: a ring cut off by the edge, or merged into the window's border, is not
+        // seen as one.
+        const QRect room = window_->rect().adjusted(1, 1, -1, -1);
+        setGeometry(
+            place.adjusted(-2 * LineWidth, -2 * LineWidth, 2 * LineWidth, 2 * LineWidth).intersected(room));
         // Only the ring itself is part of this widget: the control shows through the middle.
         setMask(QRegion(rect()).subtracted(
             QRegion(rect().adjusted(2 * LineWidth, 2 * LineWidth, -2 * LineWidth, -2 * LineWidth))));

@@ -3,6 +3,7 @@
 #include "platform/TaskBar.h"
 #include "platform/WindowPlacement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -114,6 +115,10 @@ MessageAnswer QtDesktop::showMessage(const QString& text, MessageIcon icon, Mess
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    // The message as each button's description: a screen reader reads the box's text as it opens, but on
+    // Where Am I only the focused control, which would leave the question unheard.
+    for (QAbstractButton* button : box->buttons())
+        button->setAccessibleDescription(box->text());
     if (prepareBox_)
         prepareBox_(box);
     const int pressed = box->exec();

@@ -1,5 +1,6 @@
 #include "screens/frmAbout.h"
 
+#include "kit/Accessibility.h"
 #include "kit/ClickableLabel.h"
 #include "kit/FocusRing.h"
 #include "kit/KeyboardButtons.h"
@@ -66,10 +67,6 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
     look::growToText(Label6);
     Label5 = link(this, QStringLiteral("Label5"), twips(3600, 3120, 2610, 195),
                   QStringLiteral("Click here for more details"));
-    // Screen readers read a dialog's plain labels when it opens, but not its links: the links join them as
-    // the dialog's description. They stay links, for a screen reader's review and click.
-    setAccessibleDescription(lblHomePage->text() + QStringLiteral(". ") + Label5->text() +
-                             QStringLiteral("."));
     connect(lblHomePage, &ClickableLabel::clicked, this, &frmAbout::lblHomePage_Click);
     connect(Label5, &ClickableLabel::clicked, this, &frmAbout::Label5_Click);
 
@@ -84,6 +81,11 @@ frmAbout::frmAbout(ScreenHost& program) : program_(program) {
                        program.palettes());
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     cmdOK->setFocus();
+    // The screen's text, links included, as OK's description: a screen reader reads it with OK when the
+    // screen opens, and again whenever it is asked where the keyboard is (Where Am I) or to read on (Say
+    // All). The window itself carries none: its links would be read twice as the screen opens.
+    cmdOK->setAccessibleDescription(
+        asSentences({Label1->text(), lblHomePage->text(), Label6->text(), Label5->text()}));
     setDefaultAndCancelButtons(this, cmdOK, cmdOK);
     showKeyboardFocus(this);
 }

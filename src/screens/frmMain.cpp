@@ -1,6 +1,7 @@
 #include "screens/frmMain.h"
 
 #include "engine/ThoughtReading.h"
+#include "kit/Accessibility.h"
 #include "kit/ClickableLabel.h"
 #include "kit/KeyPressFilter.h"
 #include "kit/KeyboardButtons.h"
@@ -96,6 +97,15 @@ frmMain::frmMain(ScreenHost& program) : ReadingScreen(program, mainScreenDesign(
 
     mnuNext = firstFileEntry();
     connect(mnuNext, &QAction::triggered, this, &frmMain::mnuNext_Click);
+
+    // The instructions, as the number box's description: a screen reader reads them with the box when the
+    // screen appears, and again whenever it is asked where the keyboard is (Where Am I). Say All in an empty
+    // box has nothing to read.
+    const QLabel* instructions[] = {lblMsgOne, lblMsgTwo, Label1, lblMsgFour};
+    QStringList words;
+    for (const QLabel* line : instructions)
+        words.append(line->text());
+    txtNumber->setAccessibleDescription(asSentences(words));
 
     // Only the number box and the two buttons take the focus, in this order.
     setTabOrder(txtNumber, cmdNext);

@@ -9,8 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 using namespace numivex;
 using namespace numivex::testing;
@@ -50,6 +53,44 @@ protected:
     }
 };
 
+// Qt's accessibility bridge as it treats keys: it keeps each key the window system hands to a window, offers
+// it to the screen reader, and posts a copy to the window once the screen reader let it go, or once it gave
+// up waiting for an answer. Here the answer is always "not mine", after `delay` ms. Made after the program,
+// it runs first, as the bridge's does when it is switched on during a run.
+class HandingOnBridge : public QObject {
+public:
+    explicit HandingOnBridge(int delay) : delay_(delay) { qApp->installEventFilter(this); }
+    int handedOn = 0;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!event->spontaneous() || !target->isWindowType() ||
+            (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* copy = new QKeyEvent(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                   key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                   key->isAutoRepeat(), key->count());
+        QTimer::singleShot(delay_, this, [this, window = QPointer<QObject>(target), copy] {
+            ++handedOn;
+            if (window)
+                QCoreApplication::postEvent(window, copy);
+            else
+                delete copy;
+        });
+        return true;
+    }
+
+private:
+    int delay_;
+};
+
+// Presses and releases the key as the window system does: to the window, which hands it to its focus.
+void pressInWindow(QWidget* window, const X11Key& key) {
+    QTest::sendKeyEvent(QTest::Press, window->windowHandle(), key.key, key.text, key.modifiers);
+    QTest::sendKeyEvent(QTest::Release, window->windowHandle(), key.key, key.text, key.modifiers);
+}
+
 } // namespace
 
 // Every screen by keyboard alone: Enter presses the focused push button (or the default button), keypad
@@ -75,6 +116,8 @@ private slots:
     void screenReaderCommandsHandedOnLatePressNothing();
     void keysNoScreenReaderTakesWork_data();
     void keysNoScreenReaderTakesWork();
+    void keysTheScreenReaderLetGoInTimeWork_data();
+    void keysTheScreenReaderLetGoInTimeWork();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen_data();
     void closingAReadingScreenHandsTheKeyboardToTheExitScreen();
 
@@ -489,6 +532,77 @@ void TestKeyboardUse::keysNoScreenReaderTakesWork() {
     press(focused, key);
 
     QTRY_COMPARE(outcome(), expected);
+    if (!text.isEmpty())
+        QCOMPARE(focused->property("text").toString(), text);
+}
+
+void TestKeyboardUse::keysTheScreenReaderLetGoInTimeWork_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<X11Key>("key");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("text");
+    const X11Key plus = keypad(Qt::Key_Plus, QStringLiteral("+"));
+    const QStringList nothing{visible("frmMain")};
+    QTest::newRow("main, number box, keypad Enter let go at once")
+        << "main"
+        << "txtNumber" << KeypadEnter << 0 << QStringList{visible("frmDisplay")} << QString();
+    QTest::newRow("main, number box, keypad Enter without the bridge")
+        << "main"
+        << "txtNumber" << KeypadEnter << -1 << QStringList{visible("frmDisplay")} << QString();
+    QTest::newRow("main, number box, keypad Enter handed on after the wait")
+        << "main"
+        << "txtNumber" << KeypadEnter << 110 << nothing << QString();
+    QTest::newRow("result, Exit, keypad Enter let go")
+        << "result"
+        << "cmdExit" << KeypadEnter << 0 << QStringList{visible("frmNagScreen2")} << QString();
+    QTest::newRow("result, Exit, keypad Enter handed on after the wait")
+        << "result"
+        << "cmdExit" << KeypadEnter << 150 << QStringList{visible("frmDisplay")} << QString();
+    QTest::newRow("exit, friend's address, keypad plus let go")
+        << "exit"
+        << "txtFriendEmail" << plus << 0 << QStringList{visible("frmNagScreen2")} << "ann+";
+    QTest::newRow("exit, friend's address, keypad plus handed on after the wait")
+        << "exit"
+        << "txtFriendEmail" << plus << 150 << QStringList{visible("frmNagScreen2")} << "ann";
+}
+
+// A screen reader that listens for every key (Orca in its laptop layout) lets most of them go: a key that
+// comes back from it in time is the user's and works; one handed on only after the bridge stopped waiting
+// may be the screen reader's own command, answered too late, and does nothing.
+void TestKeyboardUse::keysTheScreenReaderLetGoInTimeWork() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(X11Key, key);
+    QFETCH(int, delay);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, text);
+    QWidget* window = fixture->bringUp(screen);
+    auto* focused = window->findChild<QWidget*>(control);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (auto* field = qobject_cast<QLineEdit*>(focused); field && !text.isEmpty())
+        prepareField(field, QStringLiteral("ann"), 3);
+    fixture->desktop.keysScreenReaderTakes = {QKeyCombination(key.modifiers, key.key)};
+    // No delay: the bridge is switched off, and the window hands each key straight on.
+    std::optional<HandingOnBridge> bridge;
+    if (delay >= 0) {
+        bridge.emplace(delay);
+        // The bridge was switched on after the program started: a first key, which the screen reader lets
+        // go too, finds that out.
+        pressInWindow(window, plain(Qt::Key_Shift));
+        QTRY_COMPARE(bridge->handedOn, 2);
+        QCoreApplication::processEvents();
+    }
+
+    pressInWindow(window, key);
+
+    if (bridge)
+        QTRY_COMPARE(bridge->handedOn, 4);
+    QTest::qWait(150); // what a key does late (a button's press animation) would have happened by now
+    QCOMPARE(outcome(), expected);
     if (!text.isEmpty())
         QCOMPARE(focused->property("text").toString(), text);
 }

@@ -100,6 +100,8 @@ struct ModalReading {
     QString value;
     QStringList controls;
     QStringList unnamed;
+    // What each push button says after its name and role (Where Am I on it).
+    QStringList buttonDescriptions;
 };
 
 ModalReading readModal() {
@@ -114,6 +116,9 @@ ModalReading readModal() {
     reading.name = node->text(QAccessible::Name);
     reading.value = node->text(QAccessible::Value);
     reading.controls = namedControls(window, reading.unnamed);
+    for (QAccessibleInterface* control : accessibleTree(window))
+        if (control->role() == QAccessible::PushButton)
+            reading.buttonDescriptions.append(control->text(QAccessible::Description));
     window->close();
     return reading;
 }
@@ -399,6 +404,8 @@ void TestScreenReader::messageBoxesAreModalWithNamedButtons() {
     found.sort();
     wanted.sort();
     QCOMPARE(found, wanted);
+    // Where Am I on any button says the question again.
+    QCOMPARE(reading.buttonDescriptions, QStringList(names.size(), QStringLiteral("Please Enter Number !")));
 }
 
 // The focused button of a message box has the same two-tone ring as the screens' controls.
@@ -456,11 +463,14 @@ void TestScreenReader::theSiteCheckBoxIsALinkThatSaysItWasFollowed() {
     QVERIFY(!notice->isVisible());
 }
 
-// A screen reader reads a dialog's plain labels as it opens, and its description after them: the links.
+// A screen reader reads a dialog's plain labels as it opens, but not its links: they are read with OK, the
+// control that holds the keyboard, after its name.
 void TestScreenReader::theAboutScreenReadsItsLinksAsItOpens() {
     fixture->startQuietly();
     QWidget* about = fixture->bringUp(QStringLiteral("about"));
-    const QString description = QAccessible::queryAccessibleInterface(about)->text(QAccessible::Description);
+    QCOMPARE(about->focusWidget()->objectName(), QStringLiteral("cmdOK"));
+    const QString description =
+        QAccessible::queryAccessibleInterface(about->focusWidget())->text(QAccessible::Description);
     QVERIFY2(description.contains(QStringLiteral("Click here to visit ") + PageAddress::siteName()),
              qPrintable(description));
     QVERIFY2(description.contains(QStringLiteral("Click here for more details")), qPrintable(description));

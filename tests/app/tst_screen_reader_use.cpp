@@ -60,6 +60,8 @@ private slots:
     void keysTypedAtOnceLandInTheEmptiedField();
     void theFocusShowsFromTheMomentAScreenAppears_data();
     void theFocusShowsFromTheMomentAScreenAppears();
+    void theWholeRingIsInsideTheWindow_data();
+    void theWholeRingIsInsideTheWindow();
 
 private:
     // A field of the program holding `text`: the number box, a prompt field, the hidden message field.
@@ -274,10 +276,15 @@ void TestScreenReaderUse::everyOffsetAndKindAnswersInsideTheText() {
 void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("main") << "main"
+                          << "txtNumber" << QStringList{"lblMsgOne", "lblMsgTwo", "Label1", "lblMsgFour"};
+    QTest::newRow("about") << "about"
+                           << "cmdOK" << QStringList{"Label1", "lblHomePage", "Label6", "Label5"};
     QTest::newRow("result") << "result"
-                            << "cmdBack";
+                            << "cmdBack" << QStringList{"lblThoughtReading", "lblThoughtDesc"};
     QTest::newRow("exit") << "exit"
-                          << "cmdClose";
+                          << "cmdClose" << QStringList{"Label2"};
 }
 
 // What the screen shows is the description of the control that holds the keyboard when it appears: a
@@ -286,21 +293,30 @@ void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear_data() {
 void TestScreenReaderUse::screensSayWhatTheyShowWhenTheyAppear() {
     QFETCH(QString, screen);
     QFETCH(QString, focus);
+    QFETCH(QStringList, lines);
     QWidget* window = fixture->bringUp(screen);
-    QString expected;
-    if (auto* display = qobject_cast<frmDisplay*>(window)) {
+    if (auto* display = qobject_cast<frmDisplay*>(window))
         QCOMPARE(display->lblThoughtReading->text(), QStringLiteral("48"));
-        expected = QStringLiteral("48. Of a dressing room, private place, health, remote news");
-    } else {
-        expected = static_cast<frmNagScreen2*>(window)->Label2->text();
-        QVERIFY(expected.contains(QStringLiteral("regularly")));
-    }
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window);
     QCOMPARE(node->text(QAccessible::Description), QString());
     QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Numivex v1.10"));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
-    QCOMPARE(focused->text(QAccessible::Description), expected);
+    const QString description = focused->text(QAccessible::Description);
+    // Each line of the screen, whole and in the order shown, each read as a sentence of its own.
+    qsizetype from = 0;
+    for (const QString& name : lines) {
+        auto* label = window->findChild<QLabel*>(name);
+        QVERIFY2(label, qPrintable(name));
+        const QString line = label->text().simplified();
+        QVERIFY2(!line.isEmpty(), qPrintable(name));
+        const qsizetype at = description.indexOf(line, from);
+        QVERIFY2(at >= from, qPrintable(QStringLiteral("%1 in: %2").arg(line, description)));
+        from = at + line.size();
+        QVERIFY2(from == description.size() || description.at(from) == QLatin1Char('.') ||
+                     line.endsWith(QLatin1Char('.')) || line.endsWith(QLatin1Char('!')),
+                 qPrintable(description));
+    }
 }
 
 // A screen reader keeps what it read of a hidden window; shown again, the window and its contents are new
@@ -423,6 +439,45 @@ void TestScreenReaderUse::theFocusShowsFromTheMomentAScreenAppears() {
         QVERIFY2(againstAround >= 3, where.constData());
         QVERIFY2(againstFace >= 3, where.constData());
     }
+}
+
+void TestScreenReaderUse::theWholeRingIsInsideTheWindow_data() {
+    QTest::addColumn<QString>("screen");
+    for (const char* screen : {"main", "result", "about", "exit"})
+        QTest::newRow(screen) << screen;
+}
+
+// Each control that Tab reaches, given the focus: its ring lies inside the window with a pixel to spare, and
+// around all of the control that the window leaves room around.
+void TestScreenReaderUse::theWholeRingIsInsideTheWindow() {
+    QFETCH(QString, screen);
+    QWidget* window = fixture->bringUp(screen);
+    const QRect room = window->rect().adjusted(1, 1, -1, -1);
+    int controls = 0;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(window) ||
+            !control->isEnabled() || control->visibleRegion().isEmpty())
+            continue;
+        ++controls;
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        auto* ring = window->findChild<QWidget*>(QStringLiteral("focusRing"));
+        QVERIFY(ring);
+        const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
+        const QByteArray where = QStringLiteral("%1: ring (%2, %3) to (%4, %5) in %6 x %7")
+                                     .arg(control->objectName())
+                                     .arg(ring->geometry().left())
+                                     .arg(ring->geometry().top())
+                                     .arg(ring->geometry().right())
+                                     .arg(ring->geometry().bottom())
+                                     .arg(window->width())
+                                     .arg(window->height())
+                                     .toLatin1();
+        QTRY_VERIFY2(ring->isVisible() && ring->geometry().intersects(place), where.constData());
+        QVERIFY2(room.contains(ring->geometry()), where.constData());
+        QVERIFY2(ring->geometry().contains(place.intersected(room)), where.constData());
+    }
+    QVERIFY(controls > 0);
 }
 
 QTEST_MAIN(TestScreenReaderUse)

@@ -1,6 +1,7 @@
 """Every place the keyboard can be, seen: on each screen and message box, each stop that Tab reaches is showing,
-lies inside its window, and has the two-tone ring around it on the real screen (black just outside the
-control, white outside that), read from a screenshot of the whole X screen."""
+lies inside its window, and has the whole two-tone ring around it on the real screen (black just outside the
+control, white outside that; near the window's edge, a pixel inside the window), read from a screenshot of
+the whole X screen."""
 
 import datetime
 import os
@@ -42,22 +43,24 @@ def extents(accessible):
 
 
 def ring_sides(shot, control, window):
-    """The sides of the control whose ring lies inside the window, each with what the screen shows there:
-    the pixels 1 and 2 outside the control (black expected) and 3 and 4 outside it (white)."""
+    """Each side of the ring around the control, with what the screen shows there, from the control outwards:
+    the two black pixels, then the two white ones. The ring lies just outside the control; where that would
+    reach the window's edge, it lies a pixel inside the window, over the control's own edge."""
     x, y, w, h = control
     wx, wy, ww, wh = window
     middle_x, middle_y = x + w // 2, y + h // 2
+    ring = 2 * LINE
+    left = max(x - ring, wx + 1)
+    right = min(x + w - 1 + ring, wx + ww - 2)
+    top = max(y - ring, wy + 1)
+    bottom = min(y + h - 1 + ring, wy + wh - 2)
     sides = {
-        "left": [(x - d, middle_y) for d in range(1, 2 * LINE + 1)],
-        "right": [(x + w - 1 + d, middle_y) for d in range(1, 2 * LINE + 1)],
-        "top": [(middle_x, y - d) for d in range(1, 2 * LINE + 1)],
-        "bottom": [(middle_x, y + h - 1 + d) for d in range(1, 2 * LINE + 1)],
+        "left": [(left + ring - d, middle_y) for d in range(1, ring + 1)],
+        "right": [(right - ring + d, middle_y) for d in range(1, ring + 1)],
+        "top": [(middle_x, top + ring - d) for d in range(1, ring + 1)],
+        "bottom": [(middle_x, bottom - ring + d) for d in range(1, ring + 1)],
     }
-    seen = {}
-    for side, points in sides.items():
-        if all(wx <= px < wx + ww and wy <= py < wy + wh for px, py in points):
-            seen[side] = [shot.rgb(px, py) for px, py in points]
-    return seen
+    return {side: [shot.rgb(px, py) for px, py in points] for side, points in sides.items()}
 
 
 def has_ring(colours):
@@ -83,7 +86,7 @@ def check_stops(frame, what, expected):
 
         def ringed():
             sides = ring_sides(Screenshot(), box, window)
-            return len(sides) >= 2 and all(has_ring(colours) for colours in sides.values())
+            return all(has_ring(colours) for colours in sides.values())
 
         try:
             # The ring is drawn once Qt has painted the window: wait for it on the screen.

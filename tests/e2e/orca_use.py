@@ -1,10 +1,10 @@
 """The program as a blind user meets it: Orca running, what it says captured, the program driven by keyboard.
-Each screen says what it is when it appears, and again on Where Am I and Say All; Orca's own keys (keypad
-Enter: Where Am I) never press the program's buttons; word navigation does not hang a field; a window shown
-again is not empty to Orca's flat review; leaving the menus by Esc gives the keyboard back, and F10 opens
-File; the about screen reads its links; empty prompt fields are read out, a field is read with its whole
-text, the hidden message field never takes the keyboard, each submission message leads to the field to
-correct, and the check box that opens the site says that it did."""
+Each screen says what it is when it appears, and again on Where Am I and Say All (a message box, its question,
+on Where Am I); Orca's own keys (keypad Enter: Where Am I) never press the program's buttons; word navigation
+does not hang a field; a window shown again is not empty to Orca's flat review; leaving the menus by Esc gives
+the keyboard back, and F10 opens File; the about screen reads its links; empty prompt fields are read out, a
+field is read with its whole text, the hidden message field never takes the keyboard, each submission message
+leads to the field to correct, and the check box that opens the site says that it did."""
 
 import pyatspi
 
@@ -96,6 +96,12 @@ def check(executable, base, browser):
         reader.set_mark()
         xdotool("key", "Return")
         reader.wait_for_speech("alert Numivex. Please Enter Number ! OK push button.", "the empty-box message")
+        # Where Am I on the box's button says the message again, and leaves the box open.
+        reader.set_mark()
+        xdotool("key", "KP_Enter")
+        reader.wait_for_speech("OK push button. Please Enter Number !", "Where Am I on the message box")
+        if not message_box_showing(program):
+            raise CheckFailed("keypad Enter, Orca's Where Am I, closed the message box")
         reader.set_mark()
         xdotool("key", "Return")
         wait_until("the message box to close", lambda: not message_box_showing(program), SPEECH_WAIT)
@@ -110,6 +116,8 @@ def check(executable, base, browser):
                    words("Nine-digit number text") in words(reader.since_mark()), SPEECH_WAIT)
         if message_box_showing(program):
             raise CheckFailed("keypad Enter, Orca's Where Am I, ran Find Out on the main screen")
+        reader.wait_for_speech("Close your eyes and take a deep breath. Think of nine numbers. "
+                               "Enter A Nine digit number.", "Where Am I reading the main screen's instructions")
 
         # Word by word through a field: the program must go on answering.
         reader.set_mark()
@@ -210,6 +218,14 @@ def check(executable, base, browser):
         about = showing_frame_with(program, "push button", "OK", SPEECH_WAIT)
         reader.wait_for_speech(f"Click here to visit {site}", "the about screen's first link as it opens")
         reader.wait_for_speech("Click here for more details", "the about screen's second link as it opens")
+        # Where Am I reads the about screen's text again, and leaves it open.
+        reader.set_mark()
+        xdotool("key", "KP_Enter")
+        reader.wait_for_speech("OK push button. Numivex tells you what is going on in your mind",
+                               "Where Am I on the about screen")
+        reader.wait_for_speech("Click here for more details", "the about screen's second link on Where Am I")
+        if about not in program.showing_frames():
+            raise CheckFailed("keypad Enter, Orca's Where Am I, closed the about screen")
         xdotool("key", "Escape")
         wait_until("the about screen closed", lambda: about not in program.showing_frames(), SPEECH_WAIT)
         wait_until("the keyboard back in the number box after the about screen", lambda: focused(number_box),
