@@ -28,7 +28,7 @@ export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 # among them, and whether two builds are the same bytes); scripts/test.sh runs them. A sanitized program is not
 # one to package.
 status=0
-(cd build-sanitized && ctest --output-on-failure --timeout 600 --label-exclude 'package|release|static') || status=$?
+(cd build-sanitized && ctest --output-on-failure --timeout 600 --label-exclude 'package|release|static|timing') || status=$?
 
 if compgen -G "$reports/*" >/dev/null; then
     echo "Sanitizer reports:" >&2

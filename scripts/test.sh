@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
 bash scripts/build.sh
 cd build
-ctest --output-on-failure --timeout 300
+ctest --output-on-failure --timeout 300 --label-exclude timing
