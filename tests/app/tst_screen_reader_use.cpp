@@ -48,6 +48,8 @@ private slots:
     void init();
     void cleanup();
 
+    void assistiveToolsSetTheTextAndReadTheSelection_data();
+    void assistiveToolsSetTheTextAndReadTheSelection();
     void textAtBeforeAndAfterAnOffset_data();
     void textAtBeforeAndAfterAnOffset();
     void everyOffsetAndKindAnswersInsideTheText_data();
@@ -87,6 +89,42 @@ QWidget* TestScreenReaderUse::field(const QString& name, const QString& text) {
     else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget))
         editor->setPlainText(text);
     return widget;
+}
+
+void TestScreenReaderUse::assistiveToolsSetTheTextAndReadTheSelection_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("number box") << "txtNumber";
+    QTest::newRow("friend's address") << "txtFriendEmail";
+}
+
+// What dictation and other assistive tools do through the accessibility interfaces: set a field's value (as
+// typing would, where the field may be edited) and read what the user selected in it.
+void TestScreenReaderUse::assistiveToolsSetTheTextAndReadTheSelection() {
+    QFETCH(QString, name);
+    auto* line = qobject_cast<QLineEdit*>(field(name, QStringLiteral("1234")));
+    QVERIFY(line);
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(line);
+    control->setText(QAccessible::Value, QStringLiteral("987654321"));
+    QCOMPARE(line->text(), QStringLiteral("987654321"));
+    line->setReadOnly(true);
+    control->setText(QAccessible::Value, QStringLiteral("5"));
+    QCOMPARE(line->text(), QStringLiteral("987654321"));
+    line->setReadOnly(false);
+
+    QAccessibleTextInterface* text = control->textInterface();
+    QVERIFY(text);
+    line->setSelection(2, 3);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(2, 5));
+    text->selection(1, &start, &end); // there is one selection only
+    QCOMPARE(QPair(start, end), QPair(0, 0));
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+    text->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(0, 0));
 }
 
 void TestScreenReaderUse::textAtBeforeAndAfterAnOffset_data() {
