@@ -65,6 +65,7 @@ constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialo
 // Opens centred over its owner, or on the monitor with the pointer when it has none, whatever the window
 // manager would do with it: its place is given explicitly, which window managers keep.
 class PlacedMessageBox final : public QMessageBox {
+    Q_OBJECT
 public:
     PlacedMessageBox(MessageIcon icon, const QString& title, const QString& text, QWidget* owner)
         : QMessageBox(toQtIcon(icon), title, displayedText(text), QMessageBox::NoButton, owner, DialogFlags) {
@@ -178,3 +179,5 @@ void QtDesktop::endProcess(int exitCode) {
 }
 
 } // namespace numivex
+
+#include "QtDesktop.moc"
