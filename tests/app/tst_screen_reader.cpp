@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +95,7 @@ QStringList namedControls(QWidget* window, QStringList& unnamed) {
 // whatever it finds, so that it never stays open to block the test.
 struct ModalReading {
     QString className;
+    bool messageBox = false;
     QAccessible::Role role = QAccessible::NoRole;
     bool modal = false;
     QString name;
@@ -111,6 +113,7 @@ ModalReading readModal() {
         return reading;
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window);
     reading.className = QLatin1String(window->metaObject()->className());
+    reading.messageBox = qobject_cast<QMessageBox*>(window) != nullptr;
     reading.role = node->role();
     reading.modal = node->state().modal;
     reading.name = node->text(QAccessible::Name);
@@ -388,7 +391,9 @@ void TestScreenReader::messageBoxesAreModalWithNamedButtons() {
     program.message(QStringLiteral("Please Enter Number !"), MessageIcon::Information,
                     MessageButtons(buttons));
 
-    QCOMPARE(reading.className, QStringLiteral("QMessageBox"));
+    // A message box of the toolkit's (a class of our own made from it), told as an alert by our interface.
+    QVERIFY2(reading.messageBox, qPrintable(reading.className));
+    QCOMPARE(reading.role, QAccessible::AlertMessage);
     QVERIFY(reading.modal);
     QCOMPARE(reading.name, QStringLiteral("Numivex"));
     QCOMPARE(reading.value, QStringLiteral("Please Enter Number !"));
