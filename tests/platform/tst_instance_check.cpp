@@ -144,6 +144,7 @@ private slots:
     void onlyAFolderOfOurOwnHoldsTheCheck();
     void aFolderOfOursThatOthersMayWriteInIsSetRight_data();
     void aFolderOfOursThatOthersMayWriteInIsSetRight();
+    void aFolderOnlyLookedAtIsLeftAsItIs();
     void aLockOnTheFolderHoldsNoStartUp_data();
     void aLockOnTheFolderHoldsNoStartUp();
     void everyPathLengthKeepsToOneCopy_data();
@@ -612,6 +613,19 @@ void TestInstanceCheck::aFolderOfOursThatOthersMayWriteInIsSetRight() {
     QVERIFY(::lstat(QFile::encodeName(sharedPlace() + QStringLiteral(".lock")).constData(), &status) == 0);
     QCOMPARE(status.st_uid, ::geteuid());
     QCOMPARE(InstanceCheck({sharedPlace()}).take(), InstanceCheck::Outcome::HeldByLiveCopy);
+}
+
+void TestInstanceCheck::aFolderOnlyLookedAtIsLeftAsItIs() {
+    // A later place is only looked at, for a copy answering there: a folder of the user's that others may
+    // write in is passed over, and keeps the mode the user gave it. Only the place taken is set right.
+    const QByteArray shared = QFile::encodeName(folder->filePath(QStringLiteral("shared")));
+    QVERIFY(::chmod(shared.constData(), 0777) == 0);
+    InstanceCheck check(places());
+    QCOMPARE(check.take(), InstanceCheck::Outcome::Taken);
+    QCOMPARE(check.heldPlace(), runtimePlace());
+    struct stat status {};
+    QVERIFY(::stat(shared.constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0777));
 }
 
 void TestInstanceCheck::aLockOnTheFolderHoldsNoStartUp_data() {
