@@ -731,9 +731,15 @@ void TestSettingsStore::aHomeNotInUtf8IsSaidAndLeftAlone() {
     if (!previousConfig.isEmpty())
         qputenv("XDG_CONFIG_HOME", previousConfig);
     QCOMPARE(path, QString());
+    // A store without a file writes nowhere, the folder it runs in included.
+    QTemporaryDir here;
+    const QString previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(here.path()));
+    const auto goBack = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
     SettingsStore store(path);
     QCOMPARE(store.ReadSetting(QStringLiteral("Duration")), QString());
     QVERIFY(!store.WriteSetting(QStringLiteral("Duration"), QStringLiteral("2026-12-12")));
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     // Nothing was made, neither in the home folder nor in the folder Qt's spelling of its name names.
     QVERIFY(::rmdir(home.constData()) == 0); // empty
     QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
