@@ -221,7 +221,8 @@ def check(executable, base, browser):
         # Where Am I reads the about screen's text again, and leaves it open.
         reader.set_mark()
         xdotool("key", "KP_Enter")
-        reader.wait_for_speech("OK push button. Numivex tells you what is going on in your mind",
+        # OK's access key comes between its name and the screen's text.
+        reader.wait_for_speech("OK push button. Alt+O. Numivex tells you what is going on in your mind",
                                "Where Am I on the about screen")
         reader.wait_for_speech("Click here for more details", "the about screen's second link on Where Am I")
         if about not in program.showing_frames():
