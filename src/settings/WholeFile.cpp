@@ -87,34 +87,40 @@ bool replace(const QString& path, const QByteArray& bytes, const QDateTime& modi
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isWritable())
         return false;
-    QTemporaryFile file(temporaryTemplate(target));
-    // fileName() gives a file opened without a name its name, which the rename needs.
-    if (!file.open() || file.fileName().isEmpty())
-        return false;
+    QString temporary;
+    {
+        QTemporaryFile file(temporaryTemplate(target));
+        // fileName() gives a file opened without a name its name, which the rename needs.
+        if (!file.open() || file.fileName().isEmpty())
+            return false;
 #if defined(Q_OS_UNIX)
-    struct stat status {};
-    if (::stat(QFile::encodeName(target).constData(), &status) == 0 &&
-        ::fchmod(file.handle(), status.st_mode & 07777) != 0)
-        return false;
+        struct stat status {};
+        if (::stat(QFile::encodeName(target).constData(), &status) == 0 &&
+            ::fchmod(file.handle(), status.st_mode & 07777) != 0)
+            return false;
 #else
-    if (existing.exists() && !file.setPermissions(existing.permissions()))
-        return false;
+        if (existing.exists() && !file.setPermissions(existing.permissions()))
+            return false;
 #endif
-    // Every failure to write is seen before the rename: a failed flush must not leave a cut-off file under
-    // the real name.
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return false;
+        // Every failure to write is seen before the rename: a failed flush must not leave a cut-off file
+        // under the real name.
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            return false;
 #if defined(Q_OS_UNIX)
-    if (::fsync(file.handle()) != 0)
-        return false;
+        if (::fsync(file.handle()) != 0)
+            return false;
 #endif
-    if (modified.isValid() && !file.setFileTime(modified, QFileDevice::FileModificationTime))
+        if (modified.isValid() && !file.setFileTime(modified, QFileDevice::FileModificationTime))
+            return false;
+        temporary = file.fileName();
+        file.setAutoRemove(false);
+        // Renamed only once the object is gone: on Windows it holds the file open until then, even after
+        // close(), and a rename of an open file fails.
+    }
+    if (!renameOver(temporary, target)) {
+        QFile::remove(temporary);
         return false;
-    const QString temporary = file.fileName();
-    file.close();
-    if (!renameOver(temporary, target))
-        return false;
-    file.setAutoRemove(false);
+    }
     return true;
 }
 
