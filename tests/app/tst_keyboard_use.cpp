@@ -125,6 +125,9 @@ private:
     // What the keys did: the message boxes, pages and end of the process the program asked for, the menu
     // left open, and the windows visible afterwards.
     QStringList outcome() const;
+    // The control of the screen, brought up, with the keyboard; a field holding "ann" with the caret at its
+    // end where `typing`.
+    QWidget* focusOn(const QString& screen, const QString& control, bool typing);
     std::unique_ptr<ProgramFixture> fixture;
 };
 
@@ -145,6 +148,17 @@ QStringList TestKeyboardUse::outcome() const {
         seen.append(QStringLiteral("menu: ") + look::withoutAccessKeys(menu->title()));
     seen.append(QStringLiteral("visible: ") + fixture->visibleWindows().join(QLatin1Char(' ')));
     return seen;
+}
+
+QWidget* TestKeyboardUse::focusOn(const QString& screen, const QString& control, bool typing) {
+    auto* focused = fixture->bringUp(screen)->findChild<QWidget*>(control);
+    if (!focused)
+        return nullptr;
+    focused->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (auto* field = qobject_cast<QLineEdit*>(focused); field && typing)
+        prepareField(field, QStringLiteral("ann"), 3);
+    return focused;
 }
 
 void TestKeyboardUse::enterEscAndSpaceOnEveryScreen_data() {
@@ -515,13 +529,8 @@ void TestKeyboardUse::keysNoScreenReaderTakesWork() {
     QFETCH(X11Key, key);
     QFETCH(QStringList, expected);
     QFETCH(QString, text);
-    QWidget* window = fixture->bringUp(screen);
-    auto* focused = window->findChild<QWidget*>(control);
+    QWidget* focused = focusOn(screen, control, !text.isEmpty());
     QVERIFY(focused);
-    focused->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    if (auto* field = qobject_cast<QLineEdit*>(focused); field && !text.isEmpty())
-        prepareField(field, QStringLiteral("ann"), 3);
     for (Qt::Key other : {Qt::Key_Enter, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash})
         if (other != key.key)
             fixture->desktop.keysScreenReaderTakes.append(QKeyCombination(Qt::KeypadModifier, other));
@@ -578,13 +587,8 @@ void TestKeyboardUse::keysTheScreenReaderLetGoInTimeWork() {
     QFETCH(int, delay);
     QFETCH(QStringList, expected);
     QFETCH(QString, text);
-    QWidget* window = fixture->bringUp(screen);
-    auto* focused = window->findChild<QWidget*>(control);
+    QWidget* focused = focusOn(screen, control, !text.isEmpty());
     QVERIFY(focused);
-    focused->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    if (auto* field = qobject_cast<QLineEdit*>(focused); field && !text.isEmpty())
-        prepareField(field, QStringLiteral("ann"), 3);
     fixture->desktop.keysScreenReaderTakes = {QKeyCombination(key.modifiers, key.key)};
     // No delay: the bridge is switched off, and the window hands each key straight on.
     std::optional<HandingOnBridge> bridge;
@@ -592,12 +596,12 @@ void TestKeyboardUse::keysTheScreenReaderLetGoInTimeWork() {
         bridge.emplace(delay);
         // The bridge was switched on after the program started: a first key, which the screen reader lets
         // go too, finds that out.
-        pressInWindow(window, plain(Qt::Key_Shift));
+        pressInWindow(focused->window(), plain(Qt::Key_Shift));
         QTRY_COMPARE(bridge->handedOn, 2);
         QCoreApplication::processEvents();
     }
 
-    pressInWindow(window, key);
+    pressInWindow(focused->window(), key);
 
     if (bridge)
         QTRY_COMPARE(bridge->handedOn, 4);

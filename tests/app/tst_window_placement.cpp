@@ -1,3 +1,4 @@
+#include "OffscreenMonitors.h"
 #include "ProgramFixture.h"
 #include "app/WindowRegistry.h"
 #include "platform/WindowPlacement.h"
@@ -7,7 +8,6 @@
 #include "screens/frmMain.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -41,12 +41,6 @@ private slots:
     void fitHeldBackForAWindowNotYetShownRunsAtItsFirstShow();
 
 private:
-    static QScreen* monitorNamed(const QString& name) {
-        for (QScreen* monitor : QGuiApplication::screens())
-            if (monitor->name() == name)
-                return monitor;
-        return nullptr;
-    }
     static QScreen* left() { return monitorNamed(QStringLiteral("left")); }
     static QScreen* right() { return monitorNamed(QStringLiteral("right")); }
     // Small enough that the exit screen is wider than it.
@@ -228,16 +222,8 @@ void TestWindowPlacement::fitHeldBackForAWindowNotYetShownRunsAtItsFirstShow() {
 // The monitors for the offscreen platform, given before the application starts.
 int main(int argc, char** argv) {
     QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("monitors.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(R"({"screens": [
-            {"name": "left", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "dpr": 1},
-            {"name": "right", "x": 1024, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "dpr": 1},
-            {"name": "narrow", "x": 0, "y": 768, "width": 640, "height": 480, "logicalDpi": 96, "dpr": 1}
-        ]})") < 0)
+    if (!useThreeOffscreenMonitors(folder))
         return 1;
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     QApplication application(argc, argv);
     TestWindowPlacement test;
     return QTest::qExec(&test, argc, argv);

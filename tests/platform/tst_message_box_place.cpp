@@ -1,8 +1,9 @@
 #include "platform/QtDesktop.h"
 
+#include "OffscreenMonitors.h"
+
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -13,17 +14,12 @@
 #include <functional>
 
 using namespace numivex;
+using numivex::testing::monitorNamed;
+using numivex::testing::useThreeOffscreenMonitors;
 
 Q_DECLARE_METATYPE(numivex::MessageStacking)
 
 namespace {
-
-QScreen* monitorNamed(const QString& name) {
-    for (QScreen* monitor : QGuiApplication::screens())
-        if (monitor->name() == name)
-            return monitor;
-    return nullptr;
-}
 
 struct SeenBox {
     QRect frame;
@@ -175,16 +171,8 @@ void TestMessageBoxPlace::boxOpensOverItsScreenAndAboveOnlyWhatItShould() {
 // The monitors for the offscreen platform, given before the application starts.
 int main(int argc, char** argv) {
     QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("monitors.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(R"({"screens": [
-            {"name": "left", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "dpr": 1},
-            {"name": "right", "x": 1024, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "dpr": 1},
-            {"name": "narrow", "x": 0, "y": 768, "width": 640, "height": 480, "logicalDpi": 96, "dpr": 1}
-        ]})") < 0)
+    if (!useThreeOffscreenMonitors(folder))
         return 1;
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     QApplication application(argc, argv);
     TestMessageBoxPlace test;
     return QTest::qExec(&test, argc, argv);
